@@ -1,0 +1,257 @@
+#include "DateTime.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "Number.h"
+#include "Text.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int64_t kMsPerDay = 86400000;
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+int64_t DaysFromCivil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = FloorDiv(y, 400);
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(int64_t z, int& y, int& m, int& d) {
+  z += 719468;
+  const int64_t era = FloorDiv(z, 146097);
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+const int64_t kEpochOffset = DaysFromCivil(1899, 12, 30);
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// A small cursor over the text being parsed.
+struct Reader {
+  std::u16string_view s;
+  size_t pos = 0;
+
+  bool AtEnd() const { return pos >= s.size(); }
+  void SkipSpaces() {
+    while (pos < s.size() && s[pos] == u' ') ++pos;
+  }
+  bool Take(char16_t c) {
+    if (pos < s.size() && s[pos] == c) return ++pos, true;
+    return false;
+  }
+  bool TakeWord(std::u16string_view w) {
+    if (s.substr(pos, w.size()) == w) return pos += w.size(), true;
+    return false;
+  }
+  // Reads between min_digits and max_digits digits.
+  bool Number(int min_digits, int max_digits, int& out) {
+    size_t start = pos;
+    int value = 0;
+    while (pos < s.size() && IsDigit(s[pos]) && static_cast<int>(pos - start) < max_digits) {
+      value = value * 10 + (s[pos] - u'0');
+      ++pos;
+    }
+    const int count = static_cast<int>(pos - start);
+    if (count < min_digits || (pos < s.size() && IsDigit(s[pos]))) return pos = start, false;
+    out = value;
+    return true;
+  }
+};
+
+// 0 = none, 1 = morning, 2 = afternoon.
+int TakeMeridiem(Reader& r) {
+  if (r.TakeWord(u"上午") || r.TakeWord(u"AM") || r.TakeWord(u"am")) return 1;
+  if (r.TakeWord(u"下午") || r.TakeWord(u"PM") || r.TakeWord(u"pm")) return 2;
+  return 0;
+}
+
+bool ParseDatePart(Reader& r, int& y, int& m, int& d) {
+  const size_t start = r.pos;
+  if (!r.Number(3, 4, y)) return false;
+  char16_t sep = r.AtEnd() ? 0 : r.s[r.pos];
+  if ((sep != u'/' && sep != u'-') || !r.Take(sep) || !r.Number(1, 2, m) || !r.Take(sep) ||
+      !r.Number(1, 2, d)) {
+    r.pos = start;
+    return false;
+  }
+  return true;
+}
+
+bool ParseTimePart(Reader& r, int& h, int& mi, int& sec) {
+  const size_t start = r.pos;
+  int meridiem = TakeMeridiem(r);
+  r.SkipSpaces();
+  sec = 0;
+  if (!r.Number(1, 2, h) || !r.Take(u':') || !r.Number(2, 2, mi)) return r.pos = start, false;
+  if (r.Take(u':') && !r.Number(2, 2, sec)) return r.pos = start, false;
+  if (meridiem == 0) {
+    const size_t before = r.pos;
+    r.SkipSpaces();
+    meridiem = TakeMeridiem(r);
+    if (meridiem == 0) r.pos = before;
+  }
+  if (mi > 59 || sec > 59) return r.pos = start, false;
+  if (meridiem == 0) {
+    if (h > 23) return r.pos = start, false;
+  } else {
+    if (h > 12) return r.pos = start, false;
+    if (h == 12) h = 0;
+    if (meridiem == 2) h += 12;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsValidDate(int year, int month, int day) {
+  if (year < kMinYear || year > kMaxYear || month < 1 || month > 12 || day < 1) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  const int max = month == 2 && leap ? 29 : kDays[month - 1];
+  return day <= max;
+}
+
+std::optional<DateTime> DateFromFields(const DateFields& f) {
+  if (!IsValidDate(f.year, f.month, f.day) || f.hour < 0 || f.hour > 23 || f.minute < 0 ||
+      f.minute > 59 || f.second < 0 || f.second > 59 || f.millisecond < 0 ||
+      f.millisecond > 999) {
+    return std::nullopt;
+  }
+  const int64_t day = DaysFromCivil(f.year, f.month, f.day) - kEpochOffset;
+  const int64_t ms = ((f.hour * 60LL + f.minute) * 60 + f.second) * 1000 + f.millisecond;
+  return FromLinearMs(day * kMsPerDay + ms);
+}
+
+DateFields FieldsFromDate(DateTime value) {
+  const int64_t ms = ToLinearMs(value);
+  const int64_t day = FloorDiv(ms, kMsPerDay);
+  int64_t in_day = ms - day * kMsPerDay;
+  DateFields f;
+  CivilFromDays(day + kEpochOffset, f.year, f.month, f.day);
+  f.millisecond = static_cast<int>(in_day % 1000);
+  in_day /= 1000;
+  f.second = static_cast<int>(in_day % 60);
+  in_day /= 60;
+  f.minute = static_cast<int>(in_day % 60);
+  f.hour = static_cast<int>(in_day / 60);
+  return f;
+}
+
+int64_t ToLinearMs(DateTime value) {
+  if (!std::isfinite(value)) return 0;
+  const double day = std::trunc(value);
+  const auto time_ms = static_cast<int64_t>(std::llround(std::fabs(value - day) * kMsPerDay));
+  return static_cast<int64_t>(day) * kMsPerDay + time_ms;
+}
+
+DateTime FromLinearMs(int64_t ms) {
+  const int64_t day = FloorDiv(ms, kMsPerDay);
+  const double fraction = static_cast<double>(ms - day * kMsPerDay) / kMsPerDay;
+  return day >= 0 ? static_cast<double>(day) + fraction : static_cast<double>(day) - fraction;
+}
+
+DateTime AddMinutes(DateTime value, int64_t minutes) {
+  return FromLinearMs(ToLinearMs(value) + minutes * 60000);
+}
+
+DateTime AddHours(DateTime value, int64_t hours) {
+  return FromLinearMs(ToLinearMs(value) + hours * 3600000);
+}
+
+DateTime AddDays(DateTime value, int64_t days) {
+  return FromLinearMs(ToLinearMs(value) + days * kMsPerDay);
+}
+
+DateTime Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm local{};
+  localtime_r(&ts.tv_sec, &local);
+  DateFields f;
+  f.year = local.tm_year + 1900;
+  f.month = local.tm_mon + 1;
+  f.day = local.tm_mday;
+  f.hour = local.tm_hour;
+  f.minute = local.tm_min;
+  f.second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second reads as :59
+  f.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
+  return DateFromFields(f).value_or(0.0);
+}
+
+int64_t MinuteBoundariesBetween(DateTime a, DateTime b) {
+  return FloorDiv(ToLinearMs(b), 60000) - FloorDiv(ToLinearMs(a), 60000);
+}
+
+std::u16string FormatGeneralDate(DateTime value) {
+  const int64_t seconds = FloorDiv(ToLinearMs(value) + 500, 1000);
+  const int64_t day = FloorDiv(seconds, 86400);
+  const int64_t in_day = seconds - day * 86400;
+  DateFields f = FieldsFromDate(FromLinearMs(seconds * 1000));
+  std::string out;
+  char buf[48];
+  if (day != 0) {
+    std::snprintf(buf, sizeof buf, "%04d/%d/%d", f.year, f.month, f.day);
+    out = buf;
+  }
+  if (in_day != 0 || day == 0) {
+    const int h12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
+    std::snprintf(buf, sizeof buf, "%s%s %02d:%02d:%02d", out.empty() ? "" : " ",
+                  f.hour < 12 ? "上午" : "下午", h12, f.minute, f.second);
+    out += buf;
+  }
+  return Utf8ToUtf16(out);
+}
+
+std::optional<DateTime> ParseGeneralDate(std::u16string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && (text[b] == u' ' || text[b] == u'\t')) ++b;
+  while (e > b && (text[e - 1] == u' ' || text[e - 1] == u'\t')) --e;
+  Reader r{text.substr(b, e - b)};
+  if (r.AtEnd()) return std::nullopt;
+
+  DateFields f;
+  bool has_date = false, has_time = false;
+  if (ParseDatePart(r, f.year, f.month, f.day)) {
+    has_date = true;
+    if (!r.AtEnd()) {
+      const size_t before = r.pos;
+      r.SkipSpaces();
+      if (r.pos == before && !r.Take(u'T')) return std::nullopt;  // time glued to the date
+      has_time = ParseTimePart(r, f.hour, f.minute, f.second);
+      if (!has_time) r.pos = before;
+    }
+  } else {
+    has_time = ParseTimePart(r, f.hour, f.minute, f.second);
+  }
+  if ((has_date || has_time) && r.AtEnd()) {
+    if (!has_date) {
+      f.year = 1899, f.month = 12, f.day = 30;
+    }
+    return DateFromFields(f);
+  }
+
+  const auto number = ParseDecimal(text);
+  if (number && *number > -657435.0 && *number < 2958466.0) return *number;
+  return std::nullopt;
+}
+
+}  // namespace tw

@@ -1,0 +1,23 @@
+#pragma once
+// Private-profile (INI) files: "[section]" headers and "key=value" lines. Sections and keys are
+// found whatever their letter case; values are trimmed; a missing file, section or key reads as
+// empty. A write changes or adds the one line it concerns and keeps every other line as it was.
+// Files are read as UTF-16LE when they start with its byte-order mark, otherwise as UTF-8;
+// new files are written as UTF-8, and an existing UTF-16LE file stays UTF-16LE.
+#include <string>
+#include <string_view>
+
+namespace tw {
+
+std::u16string IniRead(const std::string& path, std::u16string_view section,
+                       std::u16string_view key);
+// True when the file was written.
+bool IniWrite(const std::string& path, std::u16string_view section, std::u16string_view key,
+              std::u16string_view value);
+
+// Whole-file helpers shared with the other file code of the program.
+bool ReadWholeFile(const std::string& path, std::string& bytes, size_t max_bytes);
+// Writes through a temporary file in the same folder, flushed and renamed over the target.
+bool WriteFileReplacing(const std::string& path, std::string_view bytes);
+
+}  // namespace tw

@@ -1,0 +1,32 @@
+#pragma once
+// Setting.ini beside the program, and the settings read at start-up.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tw {
+
+// Full path of Setting.ini; set once at start-up.
+extern std::string IniPath;
+
+extern int32_t SavedVolume;
+extern int32_t TimeForm;
+extern int32_t SongLoop;
+extern int32_t StartPlay;
+extern std::u16string FilesPath;
+extern std::u16string HinetUrl;
+
+// The value of one key, NUL characters removed, at most 127 characters; empty when the file,
+// section or key is missing.
+std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key,
+                            const std::string& file);
+// Writes one value; a failed write is ignored by every caller.
+void WriteIniValue(std::u16string_view section, std::u16string_view key,
+                   std::u16string_view value, const std::string& file);
+void WriteIniValue(std::u16string_view section, std::u16string_view key, int64_t value,
+                   const std::string& file);
+
+// Sets IniPath for the folder and reads the start-up settings in their order.
+void LoadSettings(const std::string& app_folder);
+
+}  // namespace tw

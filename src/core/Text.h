@@ -1,0 +1,21 @@
+#pragma once
+// Text helpers shared by every folder. Text inside the program is UTF-16 (std::u16string) so
+// that positions count code units; file names and the outside world use UTF-8.
+#include <string>
+#include <string_view>
+
+namespace tw {
+
+std::u16string Utf8ToUtf16(std::string_view utf8);   // invalid bytes become U+FFFD
+std::string Utf16ToUtf8(std::u16string_view utf16);  // lone surrogates become U+FFFD
+bool IsValidUtf8(std::string_view bytes);
+std::u16string Windows1252ToUtf16(std::string_view bytes);
+
+// Removes leading and trailing spaces (U+0020) only.
+std::u16string TrimSpaces(std::u16string_view text);
+// Removes leading and trailing blanks: spaces, tabs, CR, LF, vertical tab, form feed.
+std::u16string TrimBlanks(std::u16string_view text);
+
+std::u16string ToU16(std::string_view ascii_or_utf8);
+
+}  // namespace tw

@@ -1,0 +1,144 @@
+#include "core/Ini.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/Settings.h"
+#include "core/Text.h"
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+class IniTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tw-ini-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = (dir_ / "Setting.ini").string();
+  }
+  void TearDown() override {
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::remove_all(dir_);
+  }
+  void Write(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
+  std::string Contents() {
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::string Read(const char* key, const char* section = "Setting") {
+    return Utf16ToUtf8(ReadIniValue(ToU16(section), ToU16(key), path_));
+  }
+
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(IniTest, MissingFileSectionOrKeyReadsEmpty) {
+  EXPECT_EQ(Read("SavedVolume"), "");
+  Write("[Other]\r\nSavedVolume=5\r\n");
+  EXPECT_EQ(Read("SavedVolume"), "");
+  Write("[Setting]\r\nTimeForm=1\r\n");
+  EXPECT_EQ(Read("SavedVolume"), "");
+  EXPECT_EQ(Read("TimeForm"), "1");
+}
+
+TEST_F(IniTest, SectionsAndKeysFoundWhateverTheirCase) {
+  Write("; comment\r\n[other]\r\nsongloop=9\r\n[SETTING]\r\n  songLOOP =  1  \r\nStartPlay=\r\n");
+  EXPECT_EQ(Read("SongLoop"), "1");
+  EXPECT_EQ(Read("STARTPLAY"), "");
+  EXPECT_EQ(Read("songloop", "Other"), "9");
+}
+
+TEST_F(IniTest, LongValuesComeBackCutTo127AndNulsRemoved) {
+  const std::string long_value(130, 'x');
+  Write("[Setting]\nFilesPath=" + long_value + "\nHinetUrl=a" + std::string(1, '\0') + "b\n");
+  EXPECT_EQ(Read("FilesPath"), std::string(127, 'x'));
+  EXPECT_EQ(Read("HinetUrl"), "ab");
+  // A value of Chinese text counts characters, not bytes.
+  Write("[Setting]\nFilesPath=" + std::string() + [] {
+    std::string s;
+    for (int i = 0; i < 130; ++i) s += "路";
+    return s;
+  }() + "\n");
+  EXPECT_EQ(ReadIniValue(u"Setting", u"FilesPath", path_).size(), 127u);
+}
+
+TEST_F(IniTest, WriteCreatesFileAndSectionAndKeepsEveryOtherLine) {
+  WriteIniValue(u"Setting", u"SavedVolume", 35, path_);
+  EXPECT_EQ(Contents(), "[Setting]\r\nSavedVolume=35\r\n");
+  EXPECT_EQ(Read("SavedVolume"), "35");
+
+  Write("; keep me\r\n[Other]\r\nA=1\r\n\r\n[setting]\r\nTimeForm=1\r\n\r\n[Third]\r\nB = 2\r\n");
+  WriteIniValue(u"Setting", u"SavedVolume", 35, path_);
+  WriteIniValue(u"Setting", u"TimeForm", 0, path_);
+  EXPECT_EQ(Contents(),
+            "; keep me\r\n[Other]\r\nA=1\r\n\r\n[setting]\r\nTimeForm=0\r\nSavedVolume=35\r\n\r\n"
+            "[Third]\r\nB = 2\r\n");
+
+  Write("[Other]\nA=1");  // no final line break, LF only
+  WriteIniValue(u"Setting", u"FilesPath", u"/home/u/音樂/", path_);
+  EXPECT_EQ(Contents(), "[Other]\nA=1\n[Setting]\nFilesPath=/home/u/音樂/\n");
+  EXPECT_EQ(Read("FilesPath"), "/home/u/音樂/");
+}
+
+TEST_F(IniTest, Utf16FilesAreReadAndStayUtf16) {
+  const std::u16string text = u"[Setting]\r\nHinetUrl=http://例/\r\n";
+  std::string bytes = "\xFF\xFE";
+  for (char16_t c : text) bytes += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  Write(bytes);
+  EXPECT_EQ(Read("HinetUrl"), "http://例/");
+  WriteIniValue(u"Setting", u"SavedVolume", 7, path_);
+  const std::string after = Contents();
+  ASSERT_GE(after.size(), bytes.size());
+  EXPECT_EQ(after.substr(0, bytes.size()), bytes);
+  EXPECT_EQ(Read("SavedVolume"), "7");
+  EXPECT_EQ(Read("HinetUrl"), "http://例/");
+}
+
+TEST_F(IniTest, DamagedFileIsReadAsFarAsItCanBeAndNotRewrittenAsAWhole) {
+  const std::string junk = "\x89PNG\r\n\x1a\n\x00\x01\x02garbage=\xff\xfe\r\n"
+                           "[Setting]\r\nSavedVolume=42\r\n\xc3\x28 broken utf8\r\n"s;
+  Write(junk);
+  EXPECT_EQ(Read("SavedVolume"), "42");
+  WriteIniValue(u"Setting", u"FilesPath", u"/tmp/", path_);
+  EXPECT_EQ(Contents(), junk + "FilesPath=/tmp/\r\n");
+}
+
+TEST_F(IniTest, ReadOnlyFolderFailsQuietly) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  Write("[Setting]\r\nSavedVolume=1\r\n");
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(IniWrite(path_, u"Setting", u"SavedVolume", u"2"));
+  EXPECT_EQ(Read("SavedVolume"), "1");
+}
+
+TEST_F(IniTest, LoadSettingsReadsEveryStartupKey) {
+  Write("[Setting]\r\nSavedVolume=35\r\nTimeForm=1\r\nSongLoop=2.5\r\nStartPlay=abc\r\n"
+        "FilesPath=/music/\r\nHinetUrl=http://example.test/?id=\r\n");
+  LoadSettings(dir_.string());
+  EXPECT_EQ(IniPath, path_);
+  EXPECT_EQ(SavedVolume, 35);
+  EXPECT_EQ(TimeForm, 1);
+  EXPECT_EQ(SongLoop, 2);
+  EXPECT_EQ(StartPlay, 0);
+  EXPECT_EQ(Utf16ToUtf8(FilesPath), "/music/");
+  EXPECT_EQ(Utf16ToUtf8(HinetUrl), "http://example.test/?id=");
+  fs::remove(path_);
+  LoadSettings(dir_.string());
+  EXPECT_EQ(SavedVolume, 0);
+  EXPECT_EQ(FilesPath, u"");
+}
+
+}  // namespace
+}  // namespace tw
