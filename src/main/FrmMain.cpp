@@ -84,4 +84,10 @@ void FrmMain::showEvent(QShowEvent* event) {
   KeepOuterSize();
 }
 
+void FrmMain::moveEvent(QMoveEvent* event) {
+  // The frame's size is known only once the window manager has framed the window.
+  QWidget::moveEvent(event);
+  KeepOuterSize();
+}
+
 }  // namespace tw

@@ -31,6 +31,7 @@ class FrmMain : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   // Hides the program to the notification area, or minimises it where there is no tray icon.

@@ -1,0 +1,288 @@
+#include "Harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace tw::e2e {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ProgramPath() { return TW_PROGRAM; }
+
+TempDir::TempDir(const std::string& tag) {
+  std::string pattern = (fs::temp_directory_path() / ("tw-e2e-" + tag + "-XXXXXX")).string();
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (::mkdtemp(buf.data()) == nullptr) std::abort();
+  path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::end(it); it.increment(ec)) {
+    if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+Process::~Process() {
+  if (pid_ > 0 && Running()) {
+    ::kill(pid_, SIGKILL);
+    WaitExit(5s);
+  }
+}
+
+Process& Process::operator=(Process&& other) noexcept {
+  if (this != &other) {
+    this->~Process();
+    pid_ = other.pid_;
+    status_ = other.status_;
+    other.pid_ = -1;
+  }
+  return *this;
+}
+
+bool Process::Running() {
+  if (pid_ <= 0 || status_ >= 0) return false;
+  int st = 0;
+  const pid_t r = ::waitpid(pid_, &st, WNOHANG);
+  if (r == 0) return true;
+  if (r == pid_) status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  else status_ = 255;
+  return false;
+}
+
+bool Process::WaitExit(std::chrono::milliseconds timeout) {
+  return WaitUntil([this] { return !Running(); }, timeout, 10ms);
+}
+
+void Process::Signal(int sig) {
+  if (pid_ > 0 && Running()) ::kill(pid_, sig);
+}
+
+namespace {
+
+std::vector<char*> CStrings(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (auto& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+pid_t SpawnWith(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                int stdout_fd, int stderr_fd, int extra_fd = -1) {
+  std::vector<std::string> args = argv;
+  std::vector<std::string> vars;
+  for (const auto& [k, v] : env) vars.push_back(k + "=" + v);
+  auto c_args = CStrings(args);
+  auto c_vars = CStrings(vars);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
+  posix_spawn_file_actions_adddup2(&actions, stderr_fd, 2);
+  if (extra_fd >= 0) posix_spawn_file_actions_adddup2(&actions, extra_fd, 3);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, c_args[0], &actions, &attr, c_args.data(), c_vars.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  return pid;
+}
+
+std::map<std::string, std::string> BaseEnv() {
+  std::map<std::string, std::string> env;
+  if (const char* path = std::getenv("PATH")) env["PATH"] = path;
+  env["LANG"] = "C.UTF-8";
+  return env;
+}
+
+}  // namespace
+
+Process Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+              const std::string& log_path) {
+  const int log = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  const pid_t pid = SpawnWith(argv, env, log, log);
+  if (log >= 0) ::close(log);
+  return Process(pid);
+}
+
+std::string RunCapture(const std::vector<std::string>& argv,
+                       const std::map<std::string, std::string>& env, int* status) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return {};
+  const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  Process p(SpawnWith(argv, env, fds[1], null_fd));
+  ::close(fds[1]);
+  ::close(null_fd);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  p.WaitExit(30s);
+  if (status != nullptr) *status = p.ExitCode();
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+bool WaitUntil(const std::function<bool()>& check, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds step) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    if (check()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(step);
+  }
+}
+
+XSession::XSession(bool with_tray) {
+  int fds[2];
+  if (::pipe(fds) != 0) return;
+  const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  xvfb_ = Process(SpawnWith({"Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten",
+                             "tcp"},
+                            BaseEnv(), null_fd, null_fd, fds[1]));
+  ::close(fds[1]);
+  ::close(null_fd);
+  std::string number;
+  char c;
+  while (::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+  ::close(fds[0]);
+  if (number.empty() || xvfb_.pid() <= 0) return;
+  display_ = ":" + number;
+  auto env = Env();
+  wm_ = Spawn({"openbox", "--sm-disable"}, env);
+  const bool wm_up = WaitUntil(
+      [&] {
+        int st = 0;
+        RunCapture({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, env, &st);
+        return st == 0 && RunCapture({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, env).find("window id") !=
+                              std::string::npos;
+      },
+      10s, 50ms);
+  if (with_tray) {
+    tray_ = Spawn({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                   "--height", "24", "--SetDockType", "true"},
+                  env);
+    WaitUntil([&] { return !FindAllWindows("panel").empty(); }, 5s);
+  }
+  ok_ = wm_up;
+}
+
+XSession::~XSession() {
+  tray_.Signal(SIGTERM);
+  wm_.Signal(SIGTERM);
+  xvfb_.Signal(SIGTERM);
+  tray_.WaitExit(2s);
+  wm_.WaitExit(2s);
+  xvfb_.WaitExit(3s);
+}
+
+std::map<std::string, std::string> XSession::Env() const {
+  auto env = BaseEnv();
+  env["DISPLAY"] = display_;
+  return env;
+}
+
+std::string XSession::Xdotool(const std::vector<std::string>& args, int* status) {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunCapture(argv, Env(), status);
+}
+
+namespace {
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty()) out.push_back(line);
+  }
+  return out;
+}
+}  // namespace
+
+std::vector<std::string> XSession::FindWindows(const std::string& title) {
+  return Lines(Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}));
+}
+
+std::vector<std::string> XSession::FindAllWindows(const std::string& title) {
+  return Lines(Xdotool({"search", "--name", "^" + title + "$"}));
+}
+
+bool XSession::Screenshot(const std::string& png_path) {
+  int st = 0;
+  RunCapture({"import", "-display", display_, "-window", "root", png_path}, Env(), &st);
+  return st == 0 && fs::exists(png_path);
+}
+
+ProgramRun::ProgramRun(XSession& x, const std::string& home, const std::string& runtime_dir,
+                       const LaunchOptions& options) {
+  fs::create_directories(runtime_dir);
+  fs::permissions(runtime_dir, fs::perms::owner_all);
+  const std::string user_home = runtime_dir + "/user";
+  fs::create_directories(user_home + "/.config");
+  auto env = x.Env();
+  env["TIDEWARDEN_HOME"] = home;
+  env["XDG_RUNTIME_DIR"] = runtime_dir;
+  env["HOME"] = user_home;
+  env["XDG_CONFIG_HOME"] = user_home + "/.config";
+  env["QT_QPA_PLATFORM"] = "xcb";
+  env["TW_MPV_AO"] = "null";
+  for (const auto& [k, v] : options.extra_env) env[k] = v;
+
+  std::vector<std::string> argv;
+  if (options.read_only_home) {
+    if (::geteuid() == 0) {
+      argv = {"unshare", "--mount", "--propagation", "private", "sh", "-c",
+              "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && exec \"$@\"", home};
+    } else {
+      fs::permissions(home, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+  }
+  if (!options.fake_time.empty()) {
+    env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
+    argv.insert(argv.end(), {"faketime", "-f", "@" + options.fake_time});
+  }
+  argv.push_back(ProgramPath());
+  log_ = runtime_dir + "/program.log";
+  process_ = Spawn(argv, env, log_);
+}
+
+std::string ProgramRun::Log() const { return ReadFile(log_); }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+}  // namespace tw::e2e

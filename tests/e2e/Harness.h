@@ -1,0 +1,115 @@
+#pragma once
+// End-to-end harness: the real program in a temporary TIDEWARDEN_HOME on a private X server
+// (Xvfb with openbox as window manager and trayer as tray), driven with xdotool.
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tw::e2e {
+
+// Path of the program under test.
+std::string ProgramPath();
+
+// A temporary folder removed with everything in it at the end.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& tag);
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// A started child process; killed (SIGKILL) at the end if it is still running.
+class Process {
+ public:
+  Process() = default;
+  Process(pid_t pid) : pid_(pid) {}
+  ~Process();
+  Process(Process&& other) noexcept : pid_(other.pid_), status_(other.status_) { other.pid_ = -1; }
+  Process& operator=(Process&& other) noexcept;
+
+  pid_t pid() const { return pid_; }
+  bool Running();
+  // Waits up to the time-out; true when the process ended. ExitCode is valid then.
+  bool WaitExit(std::chrono::milliseconds timeout);
+  // The exit status, or 128 + signal when a signal ended it; -1 while running.
+  int ExitCode() const { return status_; }
+  void Signal(int sig);
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = -1;
+};
+
+// Starts argv with exactly the given environment; stdout and stderr go to log_path.
+Process Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+              const std::string& log_path = "/dev/null");
+
+// Runs a command to its end and returns what it printed on stdout (trimmed of the last
+// line break); status receives its exit code.
+std::string RunCapture(const std::vector<std::string>& argv,
+                       const std::map<std::string, std::string>& env, int* status = nullptr);
+
+// Repeats the check until it holds or the time-out passes.
+bool WaitUntil(const std::function<bool()>& check, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds step = std::chrono::milliseconds(50));
+
+// A private X display with a window manager and a tray.
+class XSession {
+ public:
+  explicit XSession(bool with_tray = true);
+  ~XSession();
+  const std::string& display() const { return display_; }
+  bool ok() const { return ok_; }
+
+  // Visible top-level windows whose title is exactly `title`.
+  std::vector<std::string> FindWindows(const std::string& title);
+  // Any window (mapped or not) with that exact title.
+  std::vector<std::string> FindAllWindows(const std::string& title);
+  // Saves the whole screen as PNG.
+  bool Screenshot(const std::string& png_path);
+  // Runs xdotool with the arguments on this display.
+  std::string Xdotool(const std::vector<std::string>& args, int* status = nullptr);
+  std::map<std::string, std::string> Env() const;
+
+ private:
+  std::string display_;
+  bool ok_ = false;
+  Process xvfb_, wm_, tray_;
+};
+
+// How to start the program.
+struct LaunchOptions {
+  std::string fake_time;          // "2026-12-18 09:59:58": the clock starts there and runs on
+  bool read_only_home = false;    // the home folder is mounted read-only for the program
+  std::map<std::string, std::string> extra_env;
+};
+
+// One program run in a home folder on a display. The runtime folder (the single-instance lock)
+// belongs to the home, so runs in different homes never meet.
+class ProgramRun {
+ public:
+  ProgramRun(XSession& x, const std::string& home, const std::string& runtime_dir,
+             const LaunchOptions& options = {});
+  Process& process() { return process_; }
+  const std::string& log_path() const { return log_; }
+  std::string Log() const;
+
+ private:
+  Process process_;
+  std::string log_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+}  // namespace tw::e2e
