@@ -84,7 +84,7 @@ TEST_F(StartupE2e, FixedOuterSizeAndTheCloseBoxOnlyMinimises) {
   EXPECT_TRUE(WaitUntil([&] { return OuterSize(x_, window) == std::make_pair(333, 355); }, 5s))
       << OuterSize(x_, window).first << "x" << OuterSize(x_, window).second;
   // A resize from outside is put back.
-  x_.Xdotool({"windowsize", "--sync", window, "600", "600"});
+  x_.Xdotool({"windowsize", window, "600", "600"});
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(OuterSize(x_, window), std::make_pair(333, 355));
 
