@@ -1,0 +1,69 @@
+// The Icecast search result page: a walk over every position that recognises five markers
+// in any letter case, cuts the value after each, and emits a row at each streams marker.
+// The values are kept from station to station.
+#include "core/Text.h"
+#include "radio/DirectoryUrls.h"
+#include "radio/Parsers.h"
+#include "radio/ReplaceHTML.h"
+#include "radio/TextWalk.h"
+
+namespace tw {
+
+using walk::FindInWindow;
+using walk::MatchesFolded;
+using walk::Mid;
+using walk::Pos;
+
+namespace {
+
+std::u16string StreamTypeName(std::u16string_view value) {
+  const std::u16string lower = walk::ToLower(value);
+  if (lower == u"ogg vorbis") return u"OGG";
+  if (lower == u"aac+") return u"AAC+";
+  return u"MP3";
+}
+
+}  // namespace
+
+void GetIcecast(const std::u16string& page, StationList& list) {
+  const std::u16string s = ReplaceHTML(page);
+  std::u16string listeners, description, url, bitRate;
+  const Pos n = static_cast<Pos>(s.size());
+  for (Pos p = 1; p <= n; ++p) {
+    const char16_t c = walk::FoldCase(s[p - 1]);
+    if (c == u'l' && MatchesFolded(s, p, u"listeners\">[")) {
+      const Pos start = p + 12;
+      if (const Pos q = FindInWindow(s, start, start + 500, u' ')) {
+        listeners = Mid(s, start, q - start);
+      }
+    }
+    if (c == u'-' && MatchesFolded(s, p, u"-description\">")) {
+      const Pos start = p + 14;
+      if (const Pos q = FindInWindow(s, start, start + 100, u'<')) {
+        description = Mid(s, start, q - start);
+      }
+    }
+    if (c == u'/' && MatchesFolded(s, p, u"/listen/")) {
+      const Pos start = p;
+      if (const Pos q = FindInWindow(s, start, start + 100, std::u16string_view(u".m3u"))) {
+        url = IcecastDirectoryUrl + TrimSpaces(Mid(s, start, q + 4 - start));
+      }
+    }
+    if (c == u'f' && MatchesFolded(s, p, u"format\" title=\"")) {
+      const Pos start = p + 15;
+      if (const Pos q = FindInWindow(s, start, start + 20, u'"')) {
+        const std::u16string value = Mid(s, start, q - start);
+        bitRate = (value.empty() || value == u"0 kbps") ? u"未知" : value;
+      }
+    }
+    if (c == u's' && MatchesFolded(s, p, u"streams\">")) {
+      const Pos start = p + 9;
+      if (const Pos q = FindInWindow(s, start, start + 20, u'<')) {
+        AppendStationRow(list, StationRow{description, StreamTypeName(Mid(s, start, q - start)),
+                                          bitRate, url, u"收聽人數：" + listeners, u""});
+      }
+    }
+  }
+}
+
+}  // namespace tw

@@ -1,0 +1,243 @@
+#include "radio/RadioSearch.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <mutex>
+#include <thread>
+
+#include "core/Text.h"
+#include "radio/DirectoryUrls.h"
+#include "radio/Parsers.h"
+#include "radio/TextWalk.h"
+
+namespace tw {
+
+namespace {
+
+constexpr std::array<Genre, 28> kGenres = {{
+    {u"Top 精選 (Top Streams)", u"top"},
+    {u"另類音樂 (Alternative)", u"alternative"},
+    {u"古典音樂 (Classical)", u"classical"},
+    {u"當代音樂 (Contemporary)", u"contemporary"},
+    {u"喜劇音樂 (Comedy)", u"comedy"},
+    {u"鄉村音樂 (Country)", u"country"},
+    {u"心靈音樂 (Spiritual)", u"spiritual"},
+    {u"新世紀音樂 (New Age)", u"new age"},
+    {u"懷舊音樂 (Oldies)", u"oldies"},
+    {u"日本音樂 (Japan)", u"jpop"},
+    {u"舞曲音樂 (Dance/House)", u"dance"},
+    {u"斯卡音樂 (Ska)", u"ska"},
+    {u"瘋克音樂 (Funk)", u"funk"},
+    {u"爵士音樂 (Jazz)", u"jazz"},
+    {u"重金屬音樂 (Metal)", u"metal"},
+    {u"混合音樂 (Mixed)", u"mixed"},
+    {u"饒舌音樂 (Rap)", u"rap"},
+    {u"流行音樂 (Pop)", u"pop"},
+    {u"節奏藍調 (R&B)", u"R&B"},
+    {u"搖滾音樂 (Rock)", u"rock"},
+    {u"說唱音樂 (Talk)", u"talk"},
+    {u"數位音樂 (Techno)", u"techno"},
+    {u"拉丁音樂 (Latin)", u"latin"},
+    {u"70 年代音樂 (The '70s)", u"70s"},
+    {u"80 年代音樂 (The '80s)", u"80s"},
+    {u"90 年代音樂 (The '90s)", u"90s"},
+    {u"國家音樂 (World)", u"world"},
+    {u"遊戲音樂 (Game)", u"game"},
+}};
+
+constexpr std::u16string_view kFailurePrefix = u"無法取得電台清單：";
+
+}  // namespace
+
+std::span<const Genre> Genres() { return kGenres; }
+
+std::u16string GenreKey(int index) {
+  if (index < 0 || index >= static_cast<int>(kGenres.size())) return {};
+  return std::u16string(kGenres[static_cast<size_t>(index)].key);
+}
+
+std::u16string PercentEncode(std::u16string_view value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::u16string out;
+  for (const char ch : Utf16ToUtf8(value)) {
+    const auto b = static_cast<unsigned char>(ch);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+        b == '.' || b == '_' || b == '~') {
+      out.push_back(static_cast<char16_t>(b));
+    } else {
+      out.push_back(u'%');
+      out.push_back(static_cast<char16_t>(kHex[b >> 4]));
+      out.push_back(static_cast<char16_t>(kHex[b & 0xF]));
+    }
+  }
+  return out;
+}
+
+std::u16string ShoutcastTextChanges(std::u16string_view page) {
+  // The id field is matched with its quotes and colon, so that a value ending in "id"
+  // ("Radio Madrid") keeps the quote that closes it.
+  return walk::ReplaceAll(walk::ReplaceAll(page, u"\"id\":", u"\"\r\nid:"), u"\":", u":");
+}
+
+std::u16string RemoveLiveDoorSpanTags(std::u16string_view page) {
+  return walk::ReplaceAll(page, u"<span class=\"many\">", u"");
+}
+
+std::optional<std::u16string> DirectoryRequestUrl(const RadioSearchRequest& request) {
+  switch (request.radioType) {
+    case kRadioLiveDoor:
+      return LiveDoorDirectoryUrl + u"/list/a";
+    case kRadioHinet:
+      return HinetDirectoryUrl + u"/xml/radioList.jsp";
+    case kRadioShoutcast:
+    case kRadioIcecast:
+      break;
+    default:
+      return std::nullopt;
+  }
+  std::u16string key;
+  if (request.searchType == kSearchByGenre) {
+    key = GenreKey(request.genreIndex);
+  } else if (request.searchType == kSearchByName) {
+    key = request.searchText;
+  } else {
+    return std::nullopt;
+  }
+  if (request.radioType == kRadioShoutcast) {
+    const std::u16string_view kind =
+        request.searchType == kSearchByGenre ? u"GENRE_SEARCH" : u"KEYWORD_SEARCH";
+    return ShoutcastDirectoryUrl + u"/embed_module?reqType=" + std::u16string(kind) +
+           u"&cnt=999&s=" + PercentEncode(key);
+  }
+  return IcecastDirectoryUrl + u"/search?search=" + PercentEncode(key);
+}
+
+RadioSearch::RadioSearch(StationList& list, RadioSearchView& view, PageFetcher fetcher)
+    : list_(list), view_(view), fetcher_(std::move(fetcher)) {}
+
+bool RadioSearch::Search(const RadioSearchRequest& request) {
+  if (busy_) return false;
+  busy_ = true;
+  const bool ok = (request.radioType == kRadioLiveDoor || request.radioType == kRadioHinet)
+                      ? SearchWholeList(request)
+                      : SearchThreadRadio(request);
+  busy_ = false;
+  return ok;
+}
+
+// LiveDoor and HiNet: the whole list, with only the search button locked.
+bool RadioSearch::SearchWholeList(const RadioSearchRequest& request) {
+  view_.SetSearchButtonEnabled(false);
+  list_.Clear();
+  view_.ProcessPendingMessages();
+  page_.clear();
+
+  const HttpResult fetched = FetchOffThread(*DirectoryRequestUrl(request));
+  if (!fetched.ok) {
+    view_.SetSearchButtonEnabled(true);
+    view_.ShowFailure(std::u16string(kFailurePrefix) + fetched.error);
+    return false;
+  }
+  if (request.radioType == kRadioLiveDoor) {
+    page_ = RemoveLiveDoorSpanTags(fetched.text);
+    GetLiveDoor(page_, list_);
+  } else {
+    page_ = fetched.text;
+    GetHinet(page_, list_);
+  }
+  view_.SetSearchButtonEnabled(true);
+  return true;
+}
+
+// SHOUTcast and Icecast: the list holder and the search text are locked too, and the list
+// does not redraw while the rows go in.
+bool RadioSearch::SearchThreadRadio(const RadioSearchRequest& request) {
+  list_.Clear();
+  page_.clear();
+  view_.SetListHolderEnabled(false);
+  view_.SetSearchButtonEnabled(false);
+  view_.SetSearchTextEnabled(false);
+  list_.Block(true);
+  view_.ProcessPendingMessages();
+
+  bool ok = true;
+  std::u16string failure;
+  if (const std::optional<std::u16string> url = DirectoryRequestUrl(request)) {
+    const HttpResult fetched = FetchOffThread(*url);
+    if (!fetched.ok) {
+      ok = false;
+      failure = fetched.error;
+    } else if (request.radioType == kRadioShoutcast) {
+      page_ = ShoutcastTextChanges(fetched.text);
+    } else {
+      page_ = fetched.text;
+    }
+  }
+  if (ok) {
+    if (request.radioType == kRadioShoutcast) GetShoutcast(page_, list_);
+    if (request.radioType == kRadioIcecast) GetIcecast(page_, list_);
+  }
+
+  if (request.searchType == kSearchByName) view_.SetSearchTextEnabled(true);
+  view_.SetSearchButtonEnabled(true);
+  view_.SetListHolderEnabled(true);
+  list_.Block(false);
+  if (!ok) view_.ShowFailure(std::u16string(kFailurePrefix) + failure);
+  return ok;
+}
+
+HttpResult RadioSearch::FetchOffThread(const std::u16string& url) {
+  // Shared with the worker, which may outlive this call if the event loop is ended from
+  // outside (the application quitting).
+  struct Shared {
+    std::mutex mutex;
+    bool done = false;
+    HttpResult result;
+    QEventLoop* loop = nullptr;
+  };
+  auto shared = std::make_shared<Shared>();
+  PageFetcher fetch = fetcher_;
+  if (!fetch) {
+    fetch = [options = options_](const std::u16string& u) { return HttpGetText(u, options); };
+  }
+
+  std::thread worker([shared, fetch = std::move(fetch), url] {
+    HttpResult result = fetch(url);
+    std::lock_guard lock(shared->mutex);
+    shared->result = std::move(result);
+    shared->done = true;
+    // Posted to the loop's thread; a loop already gone takes its posted events with it.
+    if (shared->loop) {
+      QMetaObject::invokeMethod(
+          shared->loop, [loop = shared->loop] { loop->quit(); }, Qt::QueuedConnection);
+    }
+  });
+
+  if (QCoreApplication::instance() == nullptr) {
+    worker.join();
+    return std::move(shared->result);
+  }
+
+  QEventLoop loop;
+  bool wait;
+  {
+    std::lock_guard lock(shared->mutex);
+    wait = !shared->done;
+    if (wait) shared->loop = &loop;
+  }
+  if (wait) loop.exec();
+  {
+    std::lock_guard lock(shared->mutex);
+    shared->loop = nullptr;
+    if (!shared->done) {
+      worker.detach();
+      HttpResult cancelled;
+      cancelled.error = u"搜尋已中斷";
+      return cancelled;
+    }
+  }
+  worker.join();
+  return std::move(shared->result);
+}
+
+}  // namespace tw

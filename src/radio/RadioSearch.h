@@ -1,0 +1,110 @@
+#pragma once
+// The directory search behind the radio directory window's search button: which page is
+// requested, how its text is prepared, which parser reads it, and which controls are locked
+// meanwhile. The fetch runs on a worker thread while the window keeps processing events.
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "radio/HttpGetText.h"
+#include "radio/StationRow.h"
+
+namespace tw {
+
+// The entries of cmbRadioType, by index.
+inline constexpr int kRadioShoutcast = 0;
+inline constexpr int kRadioIcecast = 1;
+inline constexpr int kRadioLiveDoor = 2;
+inline constexpr int kRadioHinet = 3;
+inline constexpr std::array<std::u16string_view, 4> kRadioTypeNames = {
+    u"SHOUTcast", u"Icecast", u"日本 LiveDoor", u"國內電台"};
+
+// The SearchType options.
+inline constexpr int kSearchByGenre = 0;
+inline constexpr int kSearchByName = 1;
+
+struct Genre {
+  std::u16string_view text;  // the entry of cmbGenre
+  std::u16string_view key;   // what a genre search sends
+};
+// The 28 entries of cmbGenre in order.
+std::span<const Genre> Genres();
+// The key of a cmbGenre index; empty when the index is outside the table (none selected).
+std::u16string GenreKey(int index);
+
+// UTF-8 percent-encoding of a query value: letters, digits and "-._~" stay, every other
+// byte becomes %XX, so that "R&B" or a typed "&" cannot add a parameter.
+std::u16string PercentEncode(std::u16string_view value);
+
+// Puts each SHOUTcast record on a line of its own and drops the quote closing each field
+// name: the field name "id": becomes " CR LF id:, then every ": becomes :.
+std::u16string ShoutcastTextChanges(std::u16string_view page);
+// Removes every <span class="many"> of the LiveDoor list.
+std::u16string RemoveLiveDoorSpanTags(std::u16string_view page);
+
+// What the window's controls hold when the search button is pressed.
+struct RadioSearchRequest {
+  int radioType = kRadioShoutcast;  // cmbRadioType's ListIndex
+  int searchType = kSearchByGenre;  // the selected SearchType option
+  int genreIndex = 0;               // cmbGenre's ListIndex
+  std::u16string searchText;        // txtSearch
+};
+
+// The page a search requests; none when it requests none (a SHOUTcast or Icecast search
+// with neither option selected, or no directory selected).
+std::optional<std::u16string> DirectoryRequestUrl(const RadioSearchRequest& request);
+
+// The window as the search drives it.
+class RadioSearchView {
+ public:
+  virtual ~RadioSearchView() = default;
+  virtual void SetSearchButtonEnabled(bool enabled) = 0;  // cmdSearch
+  virtual void SetSearchTextEnabled(bool enabled) = 0;    // txtSearch
+  virtual void SetListHolderEnabled(bool enabled) = 0;    // PicListView
+  // Lets the window process its pending messages once.
+  virtual void ProcessPendingMessages() = 0;
+  // A fetch failed; the controls are already restored.
+  virtual void ShowFailure(const std::u16string& message) = 0;
+};
+
+// Fetches one page; called on the worker thread.
+using PageFetcher = std::function<HttpResult(const std::u16string& url)>;
+
+class RadioSearch {
+ public:
+  // The fetcher defaults to HttpGetText with options().
+  RadioSearch(StationList& list, RadioSearchView& view, PageFetcher fetcher = {});
+  RadioSearch(const RadioSearch&) = delete;
+  RadioSearch& operator=(const RadioSearch&) = delete;
+
+  // Time-outs and body cap of the built-in fetcher.
+  HttpOptions& options() { return options_; }
+
+  // The search button. Returns once the list is filled (the window's events are processed
+  // meanwhile); false when the fetch failed, after the failure was shown, or when a search
+  // is already running.
+  bool Search(const RadioSearchRequest& request);
+  bool Busy() const { return busy_; }
+
+  // The text of the last fetched page as the parser received it (txtRichEdit).
+  const std::u16string& PageText() const { return page_; }
+
+ private:
+  bool SearchThreadRadio(const RadioSearchRequest& request);
+  bool SearchWholeList(const RadioSearchRequest& request);
+  // Runs the fetcher on a worker thread and waits for it in a local event loop.
+  HttpResult FetchOffThread(const std::u16string& url);
+
+  StationList& list_;
+  RadioSearchView& view_;
+  PageFetcher fetcher_;
+  HttpOptions options_;
+  std::u16string page_;
+  bool busy_ = false;
+};
+
+}  // namespace tw
