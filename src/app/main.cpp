@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 
+#include "core/Jobs.h"
 #include "core/Settings.h"
 #include "main/FrmMain.h"
 #include "platform/Platform.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
 
   // 4, 5. Settings.
   tw::LoadSettings(folder);
+  tw::JobListPath = folder + "/JobList.dbs";
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tidewarden"));

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMessageBox>
 #include <QSystemTrayIcon>
 
+#include "core/Jobs.h"
 #include "core/Settings.h"
 #include "platform/Platform.h"
+#include "platform/RunCommand.h"
 #include "ui/FormRuntime.h"
 
 namespace tw {
@@ -13,10 +16,58 @@ namespace tw {
 namespace {
 constexpr double kOuterWidthTwips = 5000;
 constexpr double kOuterHeightTwips = 5320;
+
+class SystemClock : public JobClock {
+ public:
+  DateTime Now() override { return tw::Now(); }
+};
+
+class QtJobTimer : public JobTimer {
+ public:
+  explicit QtJobTimer(QTimer& timer) : timer_(timer) {}
+  void SetPeriod(int milliseconds) override { timer_.setInterval(milliseconds); }
+  int Period() const override { return timer_.interval(); }
+  void SetActive(bool active) override {
+    if (active) timer_.start();
+    else timer_.stop();
+  }
+  bool IsActive() const override { return timer_.isActive(); }
+
+ private:
+  QTimer& timer_;
+};
+
+// The player and the note pop-up come with their own windows; until then a radio, music or
+// note job plays and shows nothing, and only its times move on.
+class SilentPlayer : public JobPlayer {
+ public:
+  bool StopPlayback() override { return true; }
+  bool StartStream(const std::u16string&) override { return true; }
+  bool StartFile(const std::u16string&) override { return true; }
+};
+
+class SilentNotes : public NotePopups {
+ public:
+  bool ShowNote(const std::u16string&, const std::u16string&) override { return true; }
+};
+
 }  // namespace
 
-FrmMain::FrmMain(SingleInstanceLock* instance_lock) : instance_lock_(instance_lock) {
+FrmMain::FrmMain(SingleInstanceLock* instance_lock)
+    : instance_lock_(instance_lock),
+      clock_(std::make_unique<SystemClock>()),
+      job_timer_(std::make_unique<QtJobTimer>(tmrJob)),
+      player_(std::make_unique<SilentPlayer>()),
+      notes_(std::make_unique<SilentNotes>()),
+      scheduler_(std::make_unique<Scheduler>(*clock_, job_list_, *player_, *notes_, *job_timer_)) {
   setObjectName(QStringLiteral("FrmMain"));
+  tmrJob.setObjectName(QStringLiteral("tmrJob"));
+  tmrJob.setInterval(Scheduler::kNearPeriodMs);  // created off
+  scheduler_->ProcessEvents = [] { DoEvents(); };
+  connect(&tmrJob, &QTimer::timeout, this, [this] {
+    ReapFinishedCommands();
+    scheduler_->Pass();
+  });
 }
 
 FrmMain::~FrmMain() = default;
@@ -28,6 +79,28 @@ void FrmMain::Load() {
   setPalette(pal);
   setAutoFillBackground(true);
   KeepOuterSize();
+
+  // The job table, then the scheduler.
+  if (LoadJobs()) FillJobList();
+  ShowJobFileProblem();
+  EnableJobTimer(true);
+}
+
+void FrmMain::FillJobList() {
+  job_list_.Fill(static_cast<int>(Jobs.size()));
+  if (job_list_.ListCount() > 0) job_list_.SelectOnly(0);
+}
+
+void FrmMain::ShowJobFileProblem() {
+  const auto problem = TakeJobFileProblem();
+  if (!problem) return;
+  // Not modal: the scheduler starts whether or not the user has read it yet.
+  auto* box = new QMessageBox(QMessageBox::Warning, App::Title(),
+                              QString::fromStdU16String(JobFileProblemText(*problem)),
+                              QMessageBox::Ok);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  QTimer::singleShot(0, box, [box] { box->show(); });
 }
 
 void FrmMain::RequestExit() {
@@ -57,7 +130,9 @@ void FrmMain::closeEvent(QCloseEvent* event) {
 void FrmMain::Shutdown() {
   if (shut_down_) return;
   shut_down_ = true;
-  // Playback and the job table are stopped and written here as they arrive.
+  tmrJob.stop();
+  player_->StopPlayback();
+  SaveJobs();
   WriteIniValue(u"Setting", u"FilesPath", FilesPath, IniPath);
   if (instance_lock_ != nullptr) instance_lock_->Release();
   for (QWidget* w : QApplication::topLevelWidgets()) {

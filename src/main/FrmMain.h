@@ -1,6 +1,11 @@
 #pragma once
 // The main window: the job list, the player, the status line and the scheduler live here.
+#include <QTimer>
 #include <QWidget>
+#include <memory>
+
+#include "main/PlainJobList.h"
+#include "main/Scheduler.h"
 
 namespace tw {
 
@@ -14,8 +19,17 @@ class FrmMain : public QWidget {
   explicit FrmMain(SingleInstanceLock* instance_lock = nullptr);
   ~FrmMain() override;
 
-  // Builds the window and starts the scheduler; the window is shown afterwards.
+  // Builds the window, loads the job table and starts the scheduler; the window is shown
+  // afterwards.
   void Load();
+
+  // The scheduler on or off (on: the first tick after 1000 ms).
+  void EnableJobTimer(bool on) { scheduler_->EnableJobTimer(on); }
+  // Runs the job of the selected row (toolbar play button, double click, context menu).
+  void RunSelectedJob() { scheduler_->RunSelectedJob(); }
+  // Rebuilds the list's rows from Jobs and selects row 0.
+  void FillJobList();
+  bool JobsBusy() const { return scheduler_->JobsBusy; }
 
   // The two exit commands (toolbar, tray menu) and a session end: the unload that follows
   // runs the shutdown. Safe to call more than once.
@@ -39,8 +53,19 @@ class FrmMain : public QWidget {
   // Keeps the outer size at 5000 x 5320 twips.
   void KeepOuterSize();
 
+  // Tells the user once about a job file that could not be read.
+  void ShowJobFileProblem();
+
   SingleInstanceLock* instance_lock_;
   bool shut_down_ = false;
+
+  QTimer tmrJob;
+  PlainJobList job_list_;
+  std::unique_ptr<JobClock> clock_;
+  std::unique_ptr<JobTimer> job_timer_;
+  std::unique_ptr<JobPlayer> player_;
+  std::unique_ptr<NotePopups> notes_;
+  std::unique_ptr<Scheduler> scheduler_;
 };
 
 }  // namespace tw

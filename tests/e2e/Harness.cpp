@@ -239,6 +239,15 @@ bool XSession::Screenshot(const std::string& png_path) {
   return st == 0 && fs::exists(png_path);
 }
 
+std::string FakeTimeLibrary() {
+  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/faketime/libfaketime.so.1"}) {
+    if (fs::exists(path)) return path;
+  }
+  return "libfaketime.so.1";
+}
+
 ProgramRun::ProgramRun(XSession& x, const std::string& home, const std::string& runtime_dir,
                        const LaunchOptions& options) {
   fs::create_directories(runtime_dir);
@@ -264,8 +273,11 @@ ProgramRun::ProgramRun(XSession& x, const std::string& home, const std::string& 
     }
   }
   if (!options.fake_time.empty()) {
+    // The library itself rather than the faketime wrapper, so that the process started is
+    // the program and signals reach it. The clock starts at the given time and runs on.
+    env["LD_PRELOAD"] = FakeTimeLibrary();
+    env["FAKETIME"] = "@" + options.fake_time;
     env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
-    argv.insert(argv.end(), {"faketime", "-f", "@" + options.fake_time});
   }
   argv.push_back(ProgramPath());
   log_ = runtime_dir + "/program.log";

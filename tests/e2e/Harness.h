@@ -94,6 +94,9 @@ struct LaunchOptions {
   std::map<std::string, std::string> extra_env;
 };
 
+// Path of the faketime library.
+std::string FakeTimeLibrary();
+
 // One program run in a home folder on a display. The runtime folder (the single-instance lock)
 // belongs to the home, so runs in different homes never meet.
 class ProgramRun {

@@ -1,0 +1,304 @@
+#include "core/Jobs.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "core/Ini.h"
+#include "core/NextRun.h"
+#include "core/Number.h"
+#include "core/Text.h"
+
+namespace tw {
+
+std::vector<ScheduleJob> Jobs;
+std::vector<std::u16string> KeptJobLines;
+std::string JobListPath;
+
+namespace {
+
+// The read buffer and the write file of the text routines.
+std::u16string g_read_text;
+size_t g_read_pos = 0;
+TextReadResult g_read_result = TextReadResult::Missing;
+
+std::string g_write_path;
+std::string g_write_bytes;
+bool g_write_open = false;
+
+// An unreadable JobList.dbs that could not be moved aside: nothing may be written over it.
+std::string g_blocked_path;
+std::optional<JobFileProblem> g_problem;
+
+constexpr std::u16string_view kLineBreak = u"\r\n";
+
+void AppendUtf16Le(std::string& out, std::u16string_view text) {
+  const size_t at = out.size();
+  out.resize(at + text.size() * 2);
+  char* p = out.data() + at;
+  for (const char16_t c : text) {
+    *p++ = static_cast<char>(c & 0xFF);
+    *p++ = static_cast<char>(c >> 8);
+  }
+}
+
+std::vector<std::u16string_view> Split(std::u16string_view text, char16_t separator) {
+  std::vector<std::u16string_view> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t at = text.find(separator, start);
+    if (at == std::u16string_view::npos) {
+      parts.push_back(text.substr(start));
+      return parts;
+    }
+    parts.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+}
+
+std::u16string Decimal(int64_t value) { return ToU16(std::to_string(value)); }
+
+// A name or source as it goes into its field: TAB and line-break characters would cut the
+// line into other fields or lines, so they become spaces; then the spaces at both ends go.
+std::u16string FieldText(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& c : out) {
+    if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
+  }
+  return TrimSpaces(out);
+}
+
+bool IsTaken(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+// Moves an unreadable file to "<path>.unreadable" (or ".unreadable.N" when that is taken).
+// True when nothing is left in the way at path; moved_to names the new place, if any.
+bool MoveAside(const std::string& path, std::string& moved_to) {
+  moved_to.clear();
+  for (int n = 0; n < 1000; ++n) {
+    std::string target = path + ".unreadable";
+    if (n > 0) target += "." + std::to_string(n);
+    if (IsTaken(target)) continue;
+    int result = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    int error = result == 0 ? 0 : errno;
+    if (error == EINVAL || error == ENOSYS) {
+      // A file system without the no-replace rename: the name was free a moment ago.
+      result = std::rename(path.c_str(), target.c_str());
+      error = result == 0 ? 0 : errno;
+    }
+    if (result == 0) {
+      moved_to = target;
+      return true;
+    }
+    if (error == EEXIST) continue;  // taken meanwhile
+    return error == ENOENT && !IsTaken(path);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool OpenTextForRead(const std::string& path) {
+  g_read_text.clear();
+  g_read_pos = 0;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    g_read_result = errno == ENOENT && !IsTaken(path) ? TextReadResult::Missing
+                                                      : TextReadResult::Unreadable;
+    return false;
+  }
+  if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > kMaxJobFileBytes) {
+    g_read_result = TextReadResult::Unreadable;
+    return false;
+  }
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes, kMaxJobFileBytes)) {
+    g_read_result = TextReadResult::Unreadable;
+    return false;
+  }
+  if (bytes.empty()) {
+    g_read_result = TextReadResult::Empty;
+    return false;
+  }
+  std::string_view body = bytes;
+  if (body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0xFF &&
+      static_cast<unsigned char>(body[1]) == 0xFE) {
+    body.remove_prefix(2);
+    if (body.size() % 2 != 0) {
+      g_read_result = TextReadResult::Unreadable;
+      return false;
+    }
+    g_read_text.resize(body.size() / 2);
+    for (size_t i = 0; i < g_read_text.size(); ++i) {
+      g_read_text[i] = static_cast<char16_t>(static_cast<unsigned char>(body[2 * i]) |
+                                             (static_cast<unsigned char>(body[2 * i + 1]) << 8));
+    }
+  } else if (IsValidUtf8(body)) {
+    if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+    g_read_text = Utf8ToUtf16(body);
+  } else {
+    g_read_text = Windows1252ToUtf16(body);
+  }
+  g_read_text += kLineBreak;
+  g_read_result = TextReadResult::Ok;
+  return true;
+}
+
+bool ReadTextLine(std::u16string& line) {
+  const size_t at = g_read_text.find(kLineBreak, g_read_pos);
+  if (at == std::u16string::npos) return false;
+  line.assign(g_read_text, g_read_pos, at - g_read_pos);
+  g_read_pos = at + kLineBreak.size();
+  return true;
+}
+
+TextReadResult LastTextReadResult() { return g_read_result; }
+
+bool OpenTextForWrite(const std::string& path) {
+  g_write_path = path;
+  g_write_bytes.assign("\xFF\xFE");
+  g_write_open = !path.empty();
+  return g_write_open;
+}
+
+void WriteTextLine(std::u16string_view text) {
+  if (!g_write_open) return;
+  AppendUtf16Le(g_write_bytes, text);
+  AppendUtf16Le(g_write_bytes, kLineBreak);
+}
+
+bool CloseTextWrite() {
+  if (!g_write_open) return false;
+  g_write_open = false;
+  std::string bytes;
+  bytes.swap(g_write_bytes);
+  // A file the reader would refuse is never written: the old table stays in its place.
+  if (bytes.size() > kMaxJobFileBytes) return false;
+  return WriteFileReplacing(g_write_path, bytes);
+}
+
+std::u16string JobLine(const ScheduleJob& job) {
+  std::u16string line = Decimal(job.TimeType);
+  line += u'|';
+  line += Decimal(job.Interval);
+  line += job.Enabled ? u"|1|" : u"|0|";
+  line += Decimal(job.MediaType);
+  line += u'\t';
+  line += FieldText(job.Name);
+  line += u'\t';
+  line += FieldText(job.Source);
+  line += u'\t';
+  line += FormatGeneralDate(job.LastRun);
+  line += u'\t';
+  line += FormatGeneralDate(job.NextRun);
+  return line;
+}
+
+bool ParseJobLine(std::u16string_view line, ScheduleJob& job) {
+  const auto fields = Split(line, u'\t');
+  if (fields.size() < 5) return false;
+  const auto schedule = Split(fields[0], u'|');
+  if (schedule.size() < 4) return false;
+  const auto time_type = ToInt32(schedule[0]);
+  const auto interval = ToInt32(schedule[1]);
+  const auto enabled = ParseDecimal(schedule[2]);
+  const auto media_type = ToInt32(schedule[3]);
+  const auto last_run = ParseGeneralDate(fields[3]);
+  const auto next_run = ParseGeneralDate(fields[4]);
+  if (!time_type || !interval || !enabled || !media_type || !last_run || !next_run) return false;
+  job = ScheduleJob{};
+  job.TimeType = *time_type;
+  job.Interval = *interval;
+  job.Enabled = *enabled != 0;
+  job.MediaType = *media_type;
+  job.Name = fields[1];
+  job.Source = fields[2];
+  job.LastRun = *last_run;
+  job.NextRun = *next_run;
+  return true;
+}
+
+bool LoadJobs() { return LoadJobs([] { return Now(); }); }
+
+bool LoadJobs(const std::function<DateTime()>& clock) {
+  Jobs.clear();
+  KeptJobLines.clear();
+  if (JobListPath.empty()) return false;
+
+  if (OpenTextForRead(JobListPath)) {
+    if (g_blocked_path == JobListPath) g_blocked_path.clear();  // read after all
+    std::vector<std::u16string> lines;
+    std::u16string line;
+    while (ReadTextLine(line)) lines.push_back(line);
+    // The reader adds a line break of its own, so a file that ends with one shows one more,
+    // empty, line that is not in the file.
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+
+    bool table_ended = false;
+    for (auto& text : lines) {
+      // An empty line ends the table; it and everything after it is kept as it stands.
+      if (text.empty()) table_ended = true;
+      ScheduleJob job;
+      if (table_ended || !ParseJobLine(text, job)) {
+        KeptJobLines.push_back(std::move(text));
+        continue;
+      }
+      job.Index = static_cast<int32_t>(Jobs.size());
+      job.Number = job.Index + 1;
+      const DateTime now = clock();
+      if (job.NextRun < now) job.NextRun = NextRunNotBeforeNow(job, now);
+      Jobs.push_back(std::move(job));
+    }
+  } else if (LastTextReadResult() == TextReadResult::Unreadable &&
+             g_blocked_path != JobListPath) {
+    JobFileProblem problem;
+    problem.path = JobListPath;
+    if (!MoveAside(JobListPath, problem.moved_to)) g_blocked_path = JobListPath;
+    g_problem = problem;
+  }
+
+  SaveJobs();
+  return !Jobs.empty();
+}
+
+bool SaveJobs() {
+  if (JobListPath.empty()) return false;
+  if (!g_blocked_path.empty()) {
+    std::string moved_to;
+    if (g_blocked_path == JobListPath && !MoveAside(JobListPath, moved_to)) return false;
+    g_blocked_path.clear();
+  }
+  if (!OpenTextForWrite(JobListPath)) return false;
+  for (const auto& job : Jobs) {
+    if (!job.Deleted) WriteTextLine(JobLine(job));
+  }
+  for (const auto& line : KeptJobLines) WriteTextLine(line);
+  return CloseTextWrite();
+}
+
+std::optional<JobFileProblem> TakeJobFileProblem() {
+  auto problem = std::move(g_problem);
+  g_problem.reset();
+  return problem;
+}
+
+std::u16string JobFileProblemText(const JobFileProblem& problem) {
+  std::u16string text;
+  if (!problem.moved_to.empty()) {
+    text = u"無法讀取排程檔案 JobList.dbs，已將它改名保存為：\n";
+    text += Utf8ToUtf16(problem.moved_to);
+    text += u"\n\n程式將以空白的排程清單開始。";
+  } else {
+    text = u"無法讀取排程檔案，也無法將它改名保存：\n";
+    text += Utf8ToUtf16(problem.path);
+    text += u"\n\n程式將以空白的排程清單開始；在這個檔案移走之前，排程的變更不會寫入檔案。";
+  }
+  return text;
+}
+
+}  // namespace tw

@@ -1,0 +1,108 @@
+#pragma once
+// The scheduled job, the process-wide job table and its file JobList.dbs.
+//
+// JobList.dbs is UTF-16LE text: the byte-order mark FF FE, then one line per job ending in
+// CR LF, five fields separated by TAB:
+//   TimeType|Interval|enabled (1/0)|MediaType   Name   Source   LastRun   NextRun
+// Name and Source are written without leading and trailing spaces; the two date-times use the
+// general date text of core/DateTime.h.
+//
+// Nothing of the file is lost by a load and save: a line that is not a job line, and every
+// line from the first empty line on, is kept as it stands and written back after the jobs.
+// A file that is there but cannot be read is moved aside to "JobList.dbs.unreadable" before
+// anything is written over it.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/DateTime.h"
+
+namespace tw {
+
+// MediaType values.
+inline constexpr int32_t kMediaRadio = 0;
+inline constexpr int32_t kMediaMusic = 1;
+inline constexpr int32_t kMediaApplication = 2;
+inline constexpr int32_t kMediaNote = 3;
+
+// TimeType values.
+inline constexpr int32_t kTimeMinutes = 0;
+inline constexpr int32_t kTimeHours = 1;
+inline constexpr int32_t kTimeDays = 2;
+
+struct ScheduleJob {
+  bool Deleted = false;  // removed by the editor; never written
+  bool Enabled = false;
+  int32_t MediaType = 0;
+  int32_t Number = 0;  // position in Jobs + 1, set by the loader
+  int32_t Index = 0;   // position in Jobs, set by the loader; -1 for a job not yet in the table
+  std::u16string Name;
+  std::u16string Source;
+  DateTime NextRun = 0;
+  int32_t TimeType = 0;
+  int32_t Interval = 0;
+  DateTime LastRun = 0;  // 0 when the job never ran
+};
+
+// The job table, in file order; row i of the main list shows element i.
+extern std::vector<ScheduleJob> Jobs;
+
+// Lines of the last loaded file that are not jobs, in file order; SaveJobs writes them after
+// the jobs. Replaced by each LoadJobs.
+extern std::vector<std::u16string> KeptJobLines;
+
+// Full path of JobList.dbs; set at start-up to the application folder + "/JobList.dbs".
+// While it is empty LoadJobs and SaveJobs touch no file.
+extern std::string JobListPath;
+
+// The text-file routines under LoadJobs and SaveJobs. They keep one read buffer and one write
+// file at a time. The lines of a write are gathered in memory and the file is replaced as a
+// whole by CloseTextWrite (temporary file, flush, rename), so a failed write leaves the old
+// file as it was.
+bool OpenTextForRead(const std::string& path);
+bool ReadTextLine(std::u16string& line);
+bool OpenTextForWrite(const std::string& path);
+void WriteTextLine(std::u16string_view text);
+// True when the file was replaced.
+bool CloseTextWrite();
+
+// How the last OpenTextForRead went.
+enum class TextReadResult {
+  Ok,
+  Missing,     // there is no file by that name
+  Empty,       // the file has no bytes
+  Unreadable,  // there, but too large, an odd UTF-16 length, not a plain file, or a read error
+};
+TextReadResult LastTextReadResult();
+
+// The largest file the reader takes is one byte under 4 MiB.
+inline constexpr size_t kMaxJobFileBytes = 4 * 1024 * 1024 - 1;
+
+// One job's line, without its CR LF; false when the line is not a job line.
+std::u16string JobLine(const ScheduleJob& job);
+bool ParseJobLine(std::u16string_view line, ScheduleJob& job);
+
+// Replaces Jobs (and KeptJobLines) with the file's content, moves each past NextRun to its
+// next slot at or after now, then writes the table back. True when at least one job loaded.
+bool LoadJobs();
+// The same with the clock given (read once per line).
+bool LoadJobs(const std::function<DateTime()>& clock);
+
+// Writes Jobs (without the Deleted ones) and KeptJobLines to JobListPath. True when the file
+// was replaced. Refuses to write while an unreadable file could not be moved out of the way.
+bool SaveJobs();
+
+// An unreadable JobList.dbs found by LoadJobs, for the main window to tell the user about.
+struct JobFileProblem {
+  std::string path;      // the file that could not be read
+  std::string moved_to;  // where it is now; empty when it could not be moved
+};
+// The problem found by the last loads, once: a second call returns nothing.
+std::optional<JobFileProblem> TakeJobFileProblem();
+// The user's message for it, in Traditional Chinese.
+std::u16string JobFileProblemText(const JobFileProblem& problem);
+
+}  // namespace tw

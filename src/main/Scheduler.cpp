@@ -1,0 +1,125 @@
+#include "main/Scheduler.h"
+
+#include <cmath>
+#include <exception>
+
+#include "core/NextRun.h"
+#include "core/Text.h"
+#include "platform/Platform.h"
+#include "platform/RunCommand.h"
+
+namespace tw {
+
+bool PlayingStream = false;
+
+Scheduler::Scheduler(JobClock& clock, JobListView& list, JobPlayer& player, NotePopups& notes,
+                     JobTimer& timer)
+    : StartCommand([](const std::u16string& line) { return RunCommand(line); }),
+      PathExists([](const std::u16string& path) { return FileExists(Utf16ToUtf8(path)); }),
+      clock_(clock),
+      list_(list),
+      player_(player),
+      notes_(notes),
+      timer_(timer) {}
+
+void Scheduler::EnableJobTimer(bool on) {
+  wanted_on_ = on;
+  if (on) {
+    timer_.SetPeriod(kFirstPeriodMs);
+    timer_.SetActive(true);
+  } else {
+    timer_.SetActive(false);
+  }
+}
+
+void Scheduler::Pass() {
+  if (JobsBusy) return;
+  JobsBusy = true;
+  timer_.SetActive(false);
+
+  int ran = 0;
+  int64_t nearest = 999;  // minute boundaries to the nearest job
+  const int rows = list_.ListCount();
+  for (int i = 0; i < rows; ++i) {
+    try {
+      if (i >= static_cast<int>(Jobs.size())) continue;
+      const bool due = Jobs[i].NextRun <= clock_.Now();
+      if (due && Jobs[i].Enabled) {
+        list_.SetEnabled(false);
+        list_.SetSelectList(false);
+        list_.SelectOnly(i);
+        RunJob(Jobs[i]);
+        ++ran;
+      } else if (due) {
+        // A disabled job only moves on; the table is written by the next change.
+        Jobs[i].NextRun = NextRunAfterNow(Jobs[i], clock_.Now());
+      }
+      if (due) list_.RedrawItem(i);
+      const DateTime next = Jobs[i].NextRun;
+      if (std::isfinite(next)) {
+        const int64_t minutes = MinuteBoundariesBetween(clock_.Now(), next);
+        if (minutes < nearest) nearest = minutes;
+      }
+    } catch (const std::exception&) {
+      // One row's failure does not stop the walk.
+    }
+  }
+
+  const int period = nearest < 2 ? kNearPeriodMs : kFarPeriodMs;
+  if (ran > 0) {
+    list_.SetEnabled(true);
+    JobsBusy = false;
+    if (ProcessEvents) ProcessEvents();
+  }
+  JobsBusy = false;
+  if (wanted_on_) {
+    timer_.SetPeriod(period);
+    timer_.SetActive(true);
+  }
+}
+
+bool Scheduler::RunJob(ScheduleJob& job) {
+  if (!player_.StopPlayback()) return false;
+  switch (job.MediaType) {
+    case kMediaRadio:
+      PlayingStream = true;
+      if (!player_.StartStream(job.Source)) return false;
+      break;
+    case kMediaMusic:
+      PlayingStream = false;
+      if (PathExists(job.Source) && !player_.StartFile(job.Source)) return false;
+      break;
+    case kMediaApplication:
+      StartCommand(job.Source);  // a program that does not start changes nothing here
+      break;
+    case kMediaNote:
+      if (!notes_.ShowNote(job.Source, FormatGeneralDate(clock_.Now()))) return false;
+      break;
+    default:
+      break;
+  }
+  job.LastRun = clock_.Now();
+  job.NextRun = NextRunAfterNow(job, clock_.Now());
+  SaveJobs();
+  return true;
+}
+
+void Scheduler::RunSelectedJob() {
+  if (JobsBusy) {
+    if (ProcessEvents) ProcessEvents();
+    return;
+  }
+  if (list_.ListCount() <= 0 || list_.SelCount() <= 0) return;
+  timer_.SetActive(false);
+  JobsBusy = true;
+  list_.SetEnabled(false);
+  const int row = list_.NextSelected(-1);
+  if (row >= 0 && row < static_cast<int>(Jobs.size())) RunJob(Jobs[row]);
+  const int again = list_.NextSelected(-1);
+  if (again >= 0) list_.RedrawItem(again);
+  JobsBusy = false;
+  list_.SetEnabled(true);
+  if (wanted_on_) EnableJobTimer(true);
+}
+
+}  // namespace tw

@@ -1,0 +1,71 @@
+#pragma once
+// The scheduler: each tick of tmrJob walks the job list, runs every enabled job whose time has
+// come, moves the next run of every due job on, and picks the next period from the nearest
+// job. RunJob carries out one job by its kind; RunSelectedJob runs the selected row's job.
+// The clock, the list, the player, the note pop-ups and the timer come in as interfaces, so
+// that all of it runs without a window.
+#include <functional>
+#include <string>
+
+#include "core/Jobs.h"
+#include "main/JobServices.h"
+
+namespace tw {
+
+// True while the last audio job started was an internet radio stream, false for a local file.
+extern bool PlayingStream;
+
+// The scheduler's timer (tmrJob).
+class JobTimer {
+ public:
+  virtual ~JobTimer() = default;
+  virtual void SetPeriod(int milliseconds) = 0;
+  virtual int Period() const = 0;
+  virtual void SetActive(bool active) = 0;
+  virtual bool IsActive() const = 0;
+};
+
+class Scheduler {
+ public:
+  static constexpr int kFirstPeriodMs = 1000;  // after every switch-on
+  static constexpr int kNearPeriodMs = 2000;   // a job less than two minute boundaries away
+  static constexpr int kFarPeriodMs = 30000;   // every job further away
+
+  Scheduler(JobClock& clock, JobListView& list, JobPlayer& player, NotePopups& notes,
+            JobTimer& timer);
+
+  // On: period 1000 ms and the timer starts. Off: the timer stops, the period stays.
+  // Switched off this way (the editor is open, the table is empty), the scheduler stays off:
+  // a pass or a manual run that ends meanwhile does not switch it back on.
+  void EnableJobTimer(bool on);
+
+  // One tick of the timer.
+  void Pass();
+
+  // Carries out one job now and moves its times on; false when a step failed, in which case
+  // the job keeps its old times and stays due.
+  bool RunJob(ScheduleJob& job);
+
+  // Runs the job of the first selected row.
+  void RunSelectedJob();
+
+  // A pass or a manual run is under way.
+  bool JobsBusy = false;
+
+  // Lets waiting window messages be handled once (DoEvents in the window).
+  std::function<void()> ProcessEvents;
+  // Starts an application job's command line; RunCommand unless a test puts in another.
+  std::function<bool(const std::u16string&)> StartCommand;
+  // The path test for local music files; FileExists unless a test puts in another.
+  std::function<bool(const std::u16string&)> PathExists;
+
+ private:
+  JobClock& clock_;
+  JobListView& list_;
+  JobPlayer& player_;
+  NotePopups& notes_;
+  JobTimer& timer_;
+  bool wanted_on_ = false;  // the last EnableJobTimer asked for on
+};
+
+}  // namespace tw

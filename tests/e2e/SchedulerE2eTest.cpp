@@ -1,0 +1,179 @@
+// The real program under Xvfb with a faked clock: jobs come due, run, move on, and the job
+// file follows.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+#include "Harness.h"
+
+namespace tw::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// JobList.dbs bytes from UTF-8 lines, and back; the program's files hold only text of the
+// basic plane.
+std::string JobFile(const std::vector<std::string>& lines) {
+  std::string out = "\xFF\xFE";
+  for (std::string line : lines) {
+    line += "\r\n";
+    for (size_t i = 0; i < line.size();) {
+      const auto c = static_cast<unsigned char>(line[i]);
+      unsigned cp = c;
+      size_t n = 1;
+      if (c >= 0xE0) cp = c & 0x0F, n = 3;
+      else if (c >= 0xC0) cp = c & 0x1F, n = 2;
+      for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3F);
+      out.push_back(static_cast<char>(cp & 0xFF));
+      out.push_back(static_cast<char>(cp >> 8));
+      i += n;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> JobFileLines(const std::string& bytes) {
+  std::string text;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    const unsigned cp = static_cast<unsigned char>(bytes[i]) |
+                        (static_cast<unsigned char>(bytes[i + 1]) << 8);
+    if (cp < 0x80) {
+      text.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      text.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      text.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2) {
+    lines.push_back(text.substr(start, at - start));
+  }
+  return lines;
+}
+
+size_t CountLines(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class SchedulerE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x_.ok()) << "no X server";
+    fs::create_directories(home_);
+    fs::create_directories(out_);
+  }
+  bool WaitForMainWindow() {
+    return WaitUntil([&] { return !x_.FindWindows("Tidewarden").empty(); }, 15s, 100ms);
+  }
+  // An application job's command line that adds a line to out/<name> each time it runs.
+  std::string Mark(const std::string& name) const {
+    return "sh -c 'echo ran >> \"$0\"' '" + out_ + "/" + name + "'";
+  }
+  std::string Marks(const std::string& name) const { return ReadFile(out_ + "/" + name); }
+  // Ends the program as a session end does.
+  void Stop(ProgramRun& run) {
+    run.process().Signal(SIGTERM);
+    ASSERT_TRUE(run.process().WaitExit(10s));
+    EXPECT_EQ(run.process().ExitCode(), 0) << run.Log();
+  }
+
+  XSession x_;
+  TempDir dir_{"scheduler"};
+  std::string home_ = dir_ / "home";
+  std::string run_ = dir_ / "run";
+  std::string out_ = dir_ / "out";
+  std::string jobs_ = dir_ / "home/JobList.dbs";
+};
+
+TEST_F(SchedulerE2e, DueApplicationJobRunsOnceOnTimeAndADisabledOneOnlyMovesOn) {
+  WriteFile(jobs_, JobFile({
+                       "0|5|1|2\tOn\t" + Mark("on") + "\t上午 12:00:00\t2026/12/18 上午 10:00:00",
+                       "0|5|0|2\tOff\t" + Mark("off") + "\t2026/12/17 下午 01:00:00\t2026/12/18 上午 10:00:00",
+                   }));
+  LaunchOptions options;
+  options.fake_time = "2026-12-18 09:59:58";  // both jobs come due two seconds after start
+  const auto started = std::chrono::steady_clock::now();
+  ProgramRun run(x_, home_, run_, options);
+
+  ASSERT_TRUE(WaitUntil([&] { return !Marks("on").empty(); }, 15s, 20ms)) << run.Log();
+  const auto ran_after = std::chrono::steady_clock::now() - started;
+  std::printf("ran %.2f s after the start, due 2 s after it\n",
+              std::chrono::duration<double>(ran_after).count());
+  EXPECT_GE(ran_after, 1900ms) << "ran before its time";
+  EXPECT_LE(ran_after, 5s) << "ran more than 3 s after its time";
+
+  // The run is in the file: LastRun the time of the pass, NextRun five minutes on.
+  const std::regex after_run(
+      "0\\|5\\|1\\|2\tOn\t.*\t2026/12/18 上午 10:00:0[0-4]\t2026/12/18 上午 10:05:00");
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const auto lines = JobFileLines(ReadFile(jobs_));
+        return !lines.empty() && std::regex_match(lines[0], after_run);
+      },
+      5s))
+      << ReadFile(jobs_).size();
+
+  // A few more passes run nothing more.
+  std::this_thread::sleep_for(4500ms);
+  EXPECT_EQ(CountLines(Marks("on")), 1u);
+  EXPECT_EQ(Marks("off"), "");
+  EXPECT_TRUE(WaitForMainWindow());
+
+  // The disabled job moved on without running; the table written at exit holds it.
+  Stop(run);
+  const auto lines = JobFileLines(ReadFile(jobs_));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(std::regex_match(lines[0], after_run)) << lines[0];
+  EXPECT_EQ(lines[1], "0|5|0|2\tOff\t" + Mark("off") +
+                          "\t2026/12/17 下午 01:00:00\t2026/12/18 上午 10:05:00");
+  EXPECT_EQ(Marks("off"), "");
+}
+
+TEST_F(SchedulerE2e, MissedJobMovesToItsNextSlotAtStartWithoutRunning) {
+  // Two and a half intervals in the past when the program starts.
+  WriteFile(jobs_, JobFile({"0|10|1|2\tMissed\t" + Mark("missed") +
+                            "\t2026/12/18 上午 08:00:00\t2026/12/18 上午 09:35:00"}));
+  LaunchOptions options;
+  options.fake_time = "2026-12-18 10:00:00";
+  ProgramRun run(x_, home_, run_, options);
+  const std::string moved = "0|10|1|2\tMissed\t" + Mark("missed") +
+                            "\t2026/12/18 上午 08:00:00\t2026/12/18 上午 10:05:00";
+  ASSERT_TRUE(WaitUntil([&] { return JobFileLines(ReadFile(jobs_)) == std::vector{moved}; },
+                        15s))
+      << run.Log();
+  ASSERT_TRUE(WaitForMainWindow()) << run.Log();
+  std::this_thread::sleep_for(3s);  // the first passes
+  EXPECT_EQ(Marks("missed"), "");
+  Stop(run);
+  EXPECT_EQ(JobFileLines(ReadFile(jobs_)), std::vector{moved});
+  EXPECT_EQ(Marks("missed"), "");
+}
+
+TEST_F(SchedulerE2e, UnreadableJobFileIsMovedAsideAndTheUserTold) {
+  const std::string damaged =
+      JobFile({"0|5|1|2\tA\t" + Mark("a") + "\t上午 12:00:00\t2030/1/1"}) + "x";
+  WriteFile(jobs_, damaged);
+  ProgramRun run(x_, home_, run_);
+  // The main window and the message box, both titled "Tidewarden".
+  ASSERT_TRUE(WaitUntil([&] { return x_.FindWindows("Tidewarden").size() == 2; }, 15s, 100ms))
+      << run.Log();
+  EXPECT_EQ(ReadFile(jobs_ + ".unreadable"), damaged);
+  EXPECT_EQ(ReadFile(jobs_), "\xFF\xFE");
+  Stop(run);
+  EXPECT_EQ(ReadFile(jobs_ + ".unreadable"), damaged);
+  EXPECT_FALSE(fs::exists(jobs_ + ".unreadable.1"));
+}
+
+}  // namespace
+}  // namespace tw::e2e

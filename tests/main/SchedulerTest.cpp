@@ -1,0 +1,470 @@
+#include "main/Scheduler.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "core/Text.h"
+#include "main/PlainJobList.h"
+#include "platform/RunCommand.h"
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+using Log = std::vector<std::string>;
+
+DateTime At(int h, int mi, int s = 0) {
+  return DateFromFields({2026, 12, 18, h, mi, s, 0}).value();
+}
+
+std::string Text(const std::u16string& s) { return Utf16ToUtf8(s); }
+
+class FakeClock : public JobClock {
+ public:
+  DateTime Now() override { return now; }
+  DateTime now = At(10, 0);
+};
+
+// The plain list, with every call written to the shared log.
+class FakeList : public PlainJobList {
+ public:
+  explicit FakeList(Log& log) : log_(log) {}
+  void SetSelectList(bool selected) override {
+    log_.push_back(selected ? "select all" : "select none");
+    PlainJobList::SetSelectList(selected);
+  }
+  void SelectOnly(int row) override {
+    log_.push_back("select " + std::to_string(row));
+    PlainJobList::SelectOnly(row);
+  }
+  void RedrawItem(int row) override { log_.push_back("redraw " + std::to_string(row)); }
+  void SetEnabled(bool enabled) override {
+    log_.push_back(enabled ? "list on" : "list off");
+    PlainJobList::SetEnabled(enabled);
+  }
+
+ private:
+  Log& log_;
+};
+
+class FakePlayer : public JobPlayer {
+ public:
+  explicit FakePlayer(Log& log) : log_(log) {}
+  bool StopPlayback() override {
+    log_.push_back("stop");
+    return stop_ok;
+  }
+  bool StartStream(const std::u16string& url) override {
+    log_.push_back("stream " + Text(url));
+    if (on_start) on_start();
+    return start_ok;
+  }
+  bool StartFile(const std::u16string& path) override {
+    log_.push_back("file " + Text(path));
+    if (on_start) on_start();
+    return start_ok;
+  }
+  bool stop_ok = true, start_ok = true;
+  std::function<void()> on_start;
+
+ private:
+  Log& log_;
+};
+
+class FakeNotes : public NotePopups {
+ public:
+  explicit FakeNotes(Log& log) : log_(log) {}
+  bool ShowNote(const std::u16string& text, const std::u16string& now_text) override {
+    log_.push_back("note " + Text(text) + " @ " + Text(now_text));
+    return ok;
+  }
+  bool ok = true;
+
+ private:
+  Log& log_;
+};
+
+class FakeTimer : public JobTimer {
+ public:
+  void SetPeriod(int ms) override { period = ms; }
+  int Period() const override { return period; }
+  void SetActive(bool on) override { active = on; }
+  bool IsActive() const override { return active; }
+  int period = 2000;
+  bool active = false;
+};
+
+ScheduleJob Job(const char* name, int media, DateTime next, bool enabled = true,
+                int interval = 5, int time_type = kTimeMinutes) {
+  ScheduleJob job;
+  job.Name = Utf8ToUtf16(name);
+  job.Source = Utf8ToUtf16(std::string("src-") + name);
+  job.MediaType = media;
+  job.NextRun = next;
+  job.Enabled = enabled;
+  job.Interval = interval;
+  job.TimeType = time_type;
+  return job;
+}
+
+class SchedulerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("tw-sched-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    JobListPath = (dir_ / "JobList.dbs").string();
+    Jobs.clear();
+    KeptJobLines.clear();
+    PlayingStream = false;
+    scheduler_.ProcessEvents = [this] { log_.push_back("events"); };
+    scheduler_.StartCommand = [this](const std::u16string& line) {
+      log_.push_back("command " + Text(line));
+      return command_ok_;
+    };
+    scheduler_.PathExists = [this](const std::u16string& path) {
+      return existing_.count(Text(path)) > 0;
+    };
+  }
+  void TearDown() override {
+    JobListPath.clear();
+    Jobs.clear();
+    fs::remove_all(dir_);
+  }
+
+  void SetJobs(std::vector<ScheduleJob> jobs) {
+    Jobs = std::move(jobs);
+    list_.Fill(static_cast<int>(Jobs.size()));
+    if (!Jobs.empty()) list_.SelectOnly(0);
+    log_.clear();
+  }
+  bool FileWritten() const { return fs::exists(JobListPath); }
+  // The jobs as the file holds them now.
+  std::vector<ScheduleJob> FileJobs() {
+    const auto saved = Jobs;
+    const auto kept = KeptJobLines;
+    LoadJobs([] { return At(0, 0); });
+    auto loaded = Jobs;
+    Jobs = saved;
+    KeptJobLines = kept;
+    return loaded;
+  }
+
+  fs::path dir_;
+  Log log_;
+  FakeClock clock_;
+  FakeList list_{log_};
+  FakePlayer player_{log_};
+  FakeNotes notes_{log_};
+  FakeTimer timer_;
+  Scheduler scheduler_{clock_, list_, player_, notes_, timer_};
+  bool command_ok_ = true;
+  std::set<std::string> existing_;
+};
+
+TEST_F(SchedulerTest, DueEnabledJobRunsOnceAndTheTableIsWritten) {
+  SetJobs({Job("later", kMediaRadio, At(11, 0)), Job("due", kMediaRadio, At(10, 0))});
+  scheduler_.EnableJobTimer(true);
+  clock_.now = At(10, 0, 1);
+  scheduler_.Pass();
+  EXPECT_EQ(log_, (Log{"list off", "select none", "select 1", "stop", "stream src-due",
+                       "redraw 1", "list on", "events"}));
+  EXPECT_EQ(Jobs[1].LastRun, At(10, 0, 1));
+  EXPECT_EQ(Jobs[1].NextRun, At(10, 5));
+  EXPECT_EQ(Jobs[0].NextRun, At(11, 0));
+  EXPECT_TRUE(PlayingStream);
+  EXPECT_FALSE(scheduler_.JobsBusy);
+  EXPECT_TRUE(list_.IsEnabled());
+  EXPECT_EQ(list_.NextSelected(-1), 1);
+  ASSERT_TRUE(FileWritten());
+  const auto saved = FileJobs();
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved[1].LastRun, At(10, 0, 1));
+  EXPECT_EQ(saved[1].NextRun, At(10, 5));
+  EXPECT_TRUE(timer_.active);
+
+  // The next pass, two seconds on, runs nothing.
+  log_.clear();
+  clock_.now = At(10, 0, 3);
+  scheduler_.Pass();
+  EXPECT_TRUE(log_.empty()) << log_.front();
+}
+
+TEST_F(SchedulerTest, DueDisabledJobOnlyMovesOn) {
+  SetJobs({Job("off", kMediaRadio, At(10, 0), false)});
+  scheduler_.EnableJobTimer(true);
+  clock_.now = At(10, 0);
+  scheduler_.Pass();
+  EXPECT_EQ(log_, (Log{"redraw 0"}));
+  EXPECT_EQ(Jobs[0].NextRun, At(10, 5));
+  EXPECT_EQ(Jobs[0].LastRun, 0.0);
+  EXPECT_FALSE(FileWritten());
+}
+
+TEST_F(SchedulerTest, TwoDueJobsRunInRowOrder) {
+  existing_.insert("src-second");
+  SetJobs({Job("first", kMediaRadio, At(9, 58)), Job("not yet", kMediaRadio, At(10, 30)),
+           Job("second", kMediaMusic, At(10, 0))});
+  scheduler_.EnableJobTimer(true);
+  clock_.now = At(10, 0, 0);
+  scheduler_.Pass();
+  EXPECT_EQ(log_, (Log{"list off", "select none", "select 0", "stop", "stream src-first",
+                       "redraw 0", "list off", "select none", "select 2", "stop",
+                       "file src-second", "redraw 2", "list on", "events"}));
+  EXPECT_FALSE(PlayingStream);  // the second one, a file, was the last to start
+  EXPECT_EQ(Jobs[0].NextRun, At(10, 3));
+  EXPECT_EQ(Jobs[2].NextRun, At(10, 5));
+}
+
+TEST_F(SchedulerTest, NextPeriodComesFromTheNearestJob) {
+  struct Case {
+    const char* what;
+    std::vector<ScheduleJob> jobs;
+    DateTime now;
+    int period;
+  };
+  const Case cases[] = {
+      {"empty table", {}, At(9, 59, 59), 30000},
+      {"two boundaries away (10:00 and 10:01)", {Job("a", 0, At(10, 1, 30))}, At(9, 59, 59),
+       30000},
+      {"one boundary away", {Job("a", 0, At(10, 0, 59))}, At(9, 59, 1), 2000},
+      {"same minute", {Job("a", 0, At(10, 0, 50))}, At(10, 0, 1), 2000},
+      {"the nearest of several", {Job("a", 0, At(12, 0)), Job("b", 0, At(10, 1)),
+                                  Job("c", 0, At(11, 0))}, At(10, 0, 30), 2000},
+      {"a disabled job counts", {Job("a", 0, At(12, 0)), Job("b", 0, At(10, 1), false)},
+       At(10, 0, 30), 2000},
+      {"a disabled due job, moved on a minute",
+       {Job("a", 0, At(12, 0)), Job("b", 0, At(10, 0), false, 1)}, At(10, 0, 30), 2000},
+      {"a job that ran, next in five minutes", {Job("a", 0, At(10, 0))}, At(10, 0), 30000},
+      {"a job whose next run cannot be counted",
+       {Job("a", 0, At(12, 0)), Job("b", 0, std::nan(""))}, At(10, 0), 30000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetJobs(c.jobs);
+    scheduler_.EnableJobTimer(true);
+    EXPECT_EQ(timer_.period, 1000);
+    EXPECT_TRUE(timer_.active);
+    clock_.now = c.now;
+    scheduler_.Pass();
+    EXPECT_EQ(timer_.period, c.period);
+    EXPECT_TRUE(timer_.active);
+  }
+}
+
+TEST_F(SchedulerTest, NothingStartsWhileBusy) {
+  SetJobs({Job("due", kMediaRadio, At(10, 0))});
+  scheduler_.EnableJobTimer(true);
+  scheduler_.JobsBusy = true;
+  scheduler_.Pass();
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(timer_.period, 1000);
+  scheduler_.RunSelectedJob();
+  EXPECT_EQ(log_, (Log{"events"}));
+  EXPECT_EQ(Jobs[0].NextRun, At(10, 0));
+
+  // A double click handled while a run is under way does not start a second run.
+  scheduler_.JobsBusy = false;
+  log_.clear();
+  int clicks = 0;
+  player_.on_start = [&] {
+    ++clicks;
+    scheduler_.RunSelectedJob();
+    scheduler_.Pass();
+  };
+  scheduler_.Pass();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "stream src-due"), 1);
+  EXPECT_EQ(Jobs[0].NextRun, At(10, 5));
+}
+
+TEST_F(SchedulerTest, FailedRunLeavesTheJobDue) {
+  enum Fail { kStop, kStart, kNote };
+  struct Case {
+    const char* what;
+    int media;
+    Fail fail;
+  };
+  const Case cases[] = {{"player will not stop", kMediaRadio, kStop},
+                        {"stream will not start", kMediaRadio, kStart},
+                        {"file will not start", kMediaMusic, kStart},
+                        {"note will not open", kMediaNote, kNote}};
+  existing_.insert("src-job");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(JobListPath);
+    SetJobs({Job("job", c.media, At(10, 0))});
+    player_.stop_ok = c.fail != kStop;
+    player_.start_ok = c.fail != kStart;
+    notes_.ok = c.fail != kNote;
+    scheduler_.EnableJobTimer(true);
+    clock_.now = At(10, 0, 1);
+    EXPECT_FALSE(scheduler_.RunJob(Jobs[0]));
+    EXPECT_EQ(Jobs[0].NextRun, At(10, 0));
+    EXPECT_EQ(Jobs[0].LastRun, 0.0);
+    EXPECT_FALSE(FileWritten());
+    // Every pass tries it again, soon.
+    log_.clear();
+    scheduler_.Pass();
+    scheduler_.Pass();
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "stop"), 2);
+    EXPECT_EQ(Jobs[0].NextRun, At(10, 0));
+    EXPECT_EQ(timer_.period, 2000);
+    // Once it works, it runs and moves on.
+    player_.stop_ok = player_.start_ok = notes_.ok = true;
+    scheduler_.Pass();
+    EXPECT_EQ(Jobs[0].NextRun, At(10, 5));
+    EXPECT_TRUE(FileWritten());
+  }
+}
+
+TEST_F(SchedulerTest, RunJobByKind) {
+  struct Case {
+    const char* what;
+    ScheduleJob job;
+    Log log;
+    bool playing_stream;
+  };
+  existing_.insert("src-music");
+  const Case cases[] = {
+      {"radio", Job("radio", kMediaRadio, At(10, 0)), {"stop", "stream src-radio"}, true},
+      {"music", Job("music", kMediaMusic, At(10, 0)), {"stop", "file src-music"}, false},
+      {"music file missing", Job("gone", kMediaMusic, At(10, 0)), {"stop"}, false},
+      {"application", Job("app", kMediaApplication, At(10, 0)), {"stop", "command src-app"},
+       true},
+      {"note", Job("note", kMediaNote, At(10, 0)),
+       {"stop", "note src-note @ 2026/12/18 上午 10:00:07"}, true},
+      {"unknown kind", Job("odd", 7, At(10, 0)), {"stop"}, true},
+  };
+  command_ok_ = false;  // a program that does not start changes nothing
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayingStream = true;
+    fs::remove(JobListPath);
+    SetJobs({c.job});
+    clock_.now = At(10, 0, 7);
+    EXPECT_TRUE(scheduler_.RunJob(Jobs[0]));
+    EXPECT_EQ(log_, c.log);
+    EXPECT_EQ(PlayingStream, c.playing_stream);
+    EXPECT_EQ(Jobs[0].LastRun, At(10, 0, 7));
+    EXPECT_EQ(Jobs[0].NextRun, At(10, 5));
+    ASSERT_TRUE(FileWritten());
+    EXPECT_EQ(FileJobs().at(0).NextRun, At(10, 5));
+  }
+}
+
+TEST_F(SchedulerTest, ANoteRunThreeTimesOpensThreePopUps) {
+  SetJobs({Job("note", kMediaNote, At(10, 0), true, 1)});
+  for (int i = 0; i < 3; ++i) {
+    clock_.now = At(10, i, 1);
+    scheduler_.Pass();
+  }
+  EXPECT_EQ(std::count_if(log_.begin(), log_.end(),
+                          [](const std::string& s) { return s.rfind("note ", 0) == 0; }),
+            3);
+}
+
+TEST_F(SchedulerTest, RunSelectedJob) {
+  SetJobs({Job("a", kMediaRadio, At(12, 0)), Job("b", kMediaRadio, At(12, 0))});
+  scheduler_.EnableJobTimer(true);
+  timer_.period = 30000;
+  list_.SelectOnly(1);
+  log_.clear();
+  clock_.now = At(10, 0);
+  scheduler_.RunSelectedJob();
+  EXPECT_EQ(log_, (Log{"list off", "stop", "stream src-b", "redraw 1", "list on"}));
+  EXPECT_EQ(Jobs[1].LastRun, At(10, 0));
+  EXPECT_EQ(Jobs[1].NextRun, At(12, 0));  // not due: its next run stays
+  EXPECT_EQ(timer_.period, 1000);
+  EXPECT_TRUE(timer_.active);
+  EXPECT_FALSE(scheduler_.JobsBusy);
+  EXPECT_TRUE(FileWritten());
+
+  // Nothing to run without rows or without a selection.
+  list_.SetSelectList(false);
+  log_.clear();
+  scheduler_.RunSelectedJob();
+  EXPECT_TRUE(log_.empty());
+  SetJobs({});
+  scheduler_.RunSelectedJob();
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(SchedulerTest, SwitchedOffStaysOffWhateverEndsMeanwhile) {
+  SetJobs({Job("a", kMediaRadio, At(10, 0)), Job("b", kMediaRadio, At(12, 0))});
+  scheduler_.EnableJobTimer(true);
+  // The editor opens while the pass lets waiting messages through.
+  scheduler_.ProcessEvents = [this] { scheduler_.EnableJobTimer(false); };
+  scheduler_.Pass();
+  EXPECT_FALSE(timer_.active);
+  // A manual run while the scheduler is off (continuous play at the end of a file).
+  list_.SelectOnly(1);
+  scheduler_.RunSelectedJob();
+  EXPECT_FALSE(timer_.active);
+  // A double click during the pass's message handling: the pass still sets its period.
+  scheduler_.EnableJobTimer(true);
+  Jobs[0].NextRun = At(10, 0);
+  scheduler_.ProcessEvents = [this] { scheduler_.RunSelectedJob(); };
+  scheduler_.Pass();
+  EXPECT_TRUE(timer_.active);
+  EXPECT_EQ(timer_.period, 30000);
+  EXPECT_EQ(scheduler_.JobsBusy, false);
+}
+
+TEST_F(SchedulerTest, RowsWithoutAJobAreSkipped) {
+  SetJobs({Job("a", kMediaRadio, At(10, 0))});
+  list_.Fill(3);
+  scheduler_.EnableJobTimer(true);
+  scheduler_.Pass();
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "stream src-a"), 1);
+  EXPECT_TRUE(timer_.active);
+}
+
+TEST(SchedulerDefaults, StartRealProgramsAndTestRealPaths) {
+  const fs::path dir = fs::temp_directory_path() / ("tw-sched-real-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string saved_path = JobListPath;
+  JobListPath.clear();
+  Log log;
+  FakeClock clock;
+  FakeList list{log};
+  FakePlayer player{log};
+  FakeNotes notes{log};
+  FakeTimer timer;
+  Scheduler scheduler{clock, list, player, notes, timer};
+
+  ScheduleJob app = Job("app", kMediaApplication, At(10, 0));
+  app.Source = Utf8ToUtf16("touch '" + (dir / "ran").string() + "'");
+  EXPECT_TRUE(scheduler.RunJob(app));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!fs::exists(dir / "ran") && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(fs::exists(dir / "ran"));
+
+  std::ofstream(dir / "song.mp3") << "x";
+  ScheduleJob music = Job("music", kMediaMusic, At(10, 0));
+  music.Source = Utf8ToUtf16((dir / "song.mp3").string());
+  ScheduleJob missing = music;
+  missing.Source += u".gone";
+  log.clear();
+  EXPECT_TRUE(scheduler.RunJob(music));
+  EXPECT_TRUE(scheduler.RunJob(missing));
+  EXPECT_EQ(log, (Log{"stop", "file " + (dir / "song.mp3").string(), "stop"}));
+  JobListPath = saved_path;
+  fs::remove_all(dir);
+  ReapFinishedCommands();
+}
+
+}  // namespace
+}  // namespace tw
