@@ -1,0 +1,393 @@
+#include "FrmSetRules.h"
+
+#include <QString>
+#include <array>
+
+#include "core/NextRun.h"
+#include "core/Number.h"
+#include "core/Text.h"
+
+namespace tw {
+
+namespace {
+
+struct Unit {
+  const char16_t* suffix;  // lblType2
+  double largest;
+  const char16_t* limit;  // in the message
+};
+
+constexpr std::array<Unit, 3> kUnits = {{
+    {u"分鐘執行一次", 60, u"60 分鐘"},
+    {u"小時執行一次", 24, u"24 小時"},
+    {u"天執行一次", 7, u"7 天(每週)"},
+}};
+
+const std::u16string kBadCount = u"時間數值錯誤或不可為 0，請再次輸入一個您所要執行的時間。";
+const std::u16string kDuplicateName = u"排程專案名稱重複，請另外指定一個新的排程專案名稱";
+const std::u16string kBadUrl = u"無效的網址，程式僅支援開頭為 http 與 mms 串流，請點選確定重新指定";
+const std::u16string kNoFile = u"檔案不存在，請點選確定重新指定";
+const std::u16string kNoNote = u"您尚未輸入要提醒的文字，請點選確定重新指定";
+
+QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+
+bool SameNameIgnoringCase(const std::u16string& a, const std::u16string& b) {
+  return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
+}
+
+std::u16string Upper(std::u16string_view s) {
+  std::u16string out(s);
+  for (auto& c : out) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+  }
+  return out;
+}
+
+// The date of one value with the time of day of another.
+DateTime Combine(DateTime date, DateTime time) {
+  const DateFields d = FieldsFromDate(date);
+  const DateFields t = FieldsFromDate(time);
+  DateFields f{d.year, d.month, d.day, t.hour, t.minute, t.second, 0};
+  return DateFromFields(f).value_or(date);
+}
+
+}  // namespace
+
+const std::u16string FrmSetRules::kNewJobName = u"新的排程專案";
+
+FrmSetRules::FrmSetRules(FrmSetHost& host, std::function<DateTime()> clock,
+                         std::function<bool(const std::u16string&)> file_exists)
+    : host_(host), clock_(std::move(clock)), file_exists_(std::move(file_exists)) {
+  cmdNew.text = u"新增";
+  cmdEdit.text = u"編輯";
+  cmdDel.text = u"移除";
+  cmdSave.text = u"關閉";
+  cmdCancel.text = u"關閉";
+  cmdSaveJob.text = u"套用";
+  cmdCancelJob.text = u"取消";
+  cmdFiles.text = u"...";
+  picCancelJob.visible = false;
+  picSaveJob.visible = false;
+  // The controls are built with every job field disabled.
+  SetFieldsEnabled(false);
+}
+
+void FrmSetRules::Open(int main_selected_row) {
+  rows.clear();
+  if (LoadJobs(clock_)) {
+    for (const auto& job : Jobs) {
+      if (!job.Deleted) rows.push_back({job.Name, job.Index, false});
+    }
+  }
+  if (main_selected_row >= 0 && main_selected_row < static_cast<int>(rows.size())) {
+    rows[static_cast<size_t>(main_selected_row)].selected = true;
+  }
+  SetListEnabled(true);
+  SetChanged(false);
+}
+
+void FrmSetRules::SetApplyEnabled(bool on) { cmdSaveJob.enabled = on; }
+
+void FrmSetRules::SetChanged(bool on) {
+  Changed = on;
+  cmdSave.text = on ? u"儲存" : u"關閉";
+  cmdCancel.enabled = on;
+}
+
+void FrmSetRules::ClearRunTimes(ScheduleJob& job) { job.LastRun = 0; }
+
+void FrmSetRules::ShowJob(const ScheduleJob& job) {
+  chkEnabledValue = job.Enabled;
+  cboMediaTypeIndex = job.MediaType;
+  txtDesc.text = job.Name;
+  txtSrc.text = job.Source;
+  SetApplyEnabled(false);
+  SetFieldsEnabled(true);
+  picCancelJob.visible = true;
+  picSaveJob.visible = true;
+  picSave.visible = false;
+  picCancel.visible = false;
+}
+
+void FrmSetRules::SetFieldsEnabled(bool on) {
+  for (Control* c : {&cmdFiles, &chkEnabled, &lblDesc, &txtDesc, &lblSrc, &lblMediaType, &txtSrc,
+                     &cboMediaType, &cmdCancelJob, &cmdSaveJob, &lblSrtDate, &lblType2, &lblTimeType,
+                     &cboTimeType, &txtValue, &dtpDate, &dtpTime}) {
+    c->enabled = on;
+  }
+}
+
+void FrmSetRules::SetListEnabled(bool on) {
+  piclstJobs.enabled = on;
+  cmdSave.enabled = on;
+  cmdNew.enabled = on;
+  UpdateRowButtons();
+  if (!on) cmdEdit.enabled = cmdDel.enabled = false;
+}
+
+void FrmSetRules::UpdateRowButtons() {
+  if (!piclstJobs.enabled) return;
+  const bool any = FirstSelectedRow() >= 0;
+  cmdEdit.enabled = any;
+  cmdDel.enabled = any;
+}
+
+void FrmSetRules::FillFields() {
+  cboTimeTypeIndex = CurrentJob.TimeType;
+  txtValue.text = ToU16(std::to_string(CurrentJob.Interval));
+  dtpDateValue = CurrentJob.NextRun;
+  dtpTimeValue = CurrentJob.NextRun;
+  cboTimeType_Click();
+  SetApplyEnabled(true);
+  SetFieldsEnabled(true);
+}
+
+void FrmSetRules::BeginEdit(int32_t position) {
+  if (position < 0 || position >= static_cast<int32_t>(Jobs.size())) return;
+  CurrentJob = Jobs[static_cast<size_t>(position)];
+  CurrentJob.NextRun = NextRunNotBeforeNow(CurrentJob, clock_());
+  SetListEnabled(false);
+  ShowJob(CurrentJob);
+  SetChanged(true);
+  FillFields();
+}
+
+void FrmSetRules::cmdNew_Click() {
+  SetListEnabled(false);
+  const DateTime now = clock_();
+  const DateFields today = FieldsFromDate(now);
+  CurrentJob = ScheduleJob{};
+  CurrentJob.Index = -1;
+  CurrentJob.NextRun = DateFromFields({today.year, today.month, today.day, 1, 0, 0, 0}).value_or(now);
+  CurrentJob.TimeType = kTimeMinutes;
+  CurrentJob.Interval = 10;
+  CurrentJob.NextRun = NextRunNotBeforeNow(CurrentJob, now);
+  CurrentJob.Name = kNewJobName;
+  CurrentJob.Source.clear();
+  CurrentJob.Enabled = true;
+  CurrentJob.MediaType = kMediaMusic;
+  ClearRunTimes(CurrentJob);
+  ShowJob(CurrentJob);
+  SetChanged(true);
+  FillFields();
+}
+
+void FrmSetRules::cmdEdit_Click() {
+  const int row = FirstSelectedRow();
+  if (row >= 0) BeginEdit(rows[static_cast<size_t>(row)].position);
+}
+
+void FrmSetRules::lstJobs_DblClick(int row) {
+  if (row >= 0 && row < static_cast<int>(rows.size())) BeginEdit(rows[static_cast<size_t>(row)].position);
+}
+
+void FrmSetRules::cmdSaveJob_Click() {
+  // 1. The repeat count.
+  const int unit = cboTimeTypeIndex;
+  const std::optional<double> number = ParseDecimal(txtValue.text);
+  if (unit >= 0 && unit <= 2) {
+    if (!number || RoundHalfEven(*number) <= 0) {
+      host_.ShowInfo(kBadCount);
+      txtValue.text.clear();
+      return;
+    }
+    const Unit& u = kUnits[static_cast<size_t>(unit)];
+    if (*number > u.largest) {
+      host_.ShowInfo(std::u16string(u"時間數值超過 ") + u.limit + u"，請再次輸入一個您所要執行的時間。");
+      txtValue.text.clear();
+      return;
+    }
+  }
+  // 2.
+  CurrentJob.TimeType = unit;
+  if (number && RoundHalfEven(*number) >= -2147483648.0 && RoundHalfEven(*number) <= 2147483647.0) {
+    CurrentJob.Interval = static_cast<int32_t>(RoundHalfEven(*number));
+  }
+  // 3.
+  const DateTime now = clock_();
+  CurrentJob.NextRun = Combine(dtpDateValue, dtpTimeValue);
+  CurrentJob.NextRun = NextRunNotBeforeNow(CurrentJob, now);
+  // 4.
+  CurrentJob.Name = TrimSpaces(txtDesc.text);
+  if (CurrentJob.Name.empty()) return;
+  // 5. Names are unique, whatever their letter case.
+  for (size_t i = 0; i < Jobs.size(); ++i) {
+    if (static_cast<int32_t>(i) == CurrentJob.Index) continue;
+    if (SameNameIgnoringCase(Jobs[i].Name, CurrentJob.Name)) {
+      host_.ShowInfo(kDuplicateName);
+      return;
+    }
+  }
+  // 6.
+  CurrentJob.Enabled = chkEnabledValue;
+  CurrentJob.Source = TrimSpaces(txtSrc.text);
+  // 7. The source, by kind.
+  switch (cboMediaTypeIndex) {
+    case kMediaRadio: {
+      const std::u16string& s = CurrentJob.Source;
+      if (Upper(s.substr(0, 4)) != u"HTTP" && Upper(s.substr(0, 3)) != u"MMS") {
+        host_.ShowInfo(kBadUrl);
+        return;
+      }
+      break;
+    }
+    case kMediaMusic:
+      if (!file_exists_(CurrentJob.Source)) {
+        host_.ShowInfo(kNoFile);
+        return;
+      }
+      break;
+    case kMediaNote:
+      if (CurrentJob.Source.empty()) {
+        host_.ShowInfo(kNoNote);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  // 8.
+  CurrentJob.MediaType = cboMediaTypeIndex;
+  CurrentJob.NextRun = NextRunNotBeforeNow(CurrentJob, now);
+  // 9. Into the table.
+  const bool is_new = CurrentJob.Index < 0;
+  if (is_new) {
+    CurrentJob.Index = static_cast<int32_t>(Jobs.size());
+    CurrentJob.Number = CurrentJob.Index + 1;
+    Jobs.push_back(CurrentJob);
+    rows.push_back({CurrentJob.Name, CurrentJob.Index, false});
+  } else {
+    const int row = RowOfPosition(CurrentJob.Index);
+    if (row >= 0) rows[static_cast<size_t>(row)].text = CurrentJob.Name;
+  }
+  Jobs[static_cast<size_t>(CurrentJob.Index)] = CurrentJob;
+  // 10.
+  SetChanged(true);
+  SetFieldsEnabled(false);
+  SetListEnabled(true);
+  // 11.
+  if (!is_new) {
+    const int row = RowOfPosition(CurrentJob.Index);
+    if (row >= 0) {
+      SelectOnly(row);
+      host_.RedrawRow(row);
+    }
+  }
+  // 12.
+  ShowListButtons();
+}
+
+void FrmSetRules::ShowListButtons() {
+  picCancelJob.visible = false;
+  picSaveJob.visible = false;
+  picSave.visible = true;
+  picCancel.visible = true;
+}
+
+void FrmSetRules::cmdCancelJob_Click() {
+  SetFieldsEnabled(false);
+  SetListEnabled(true);
+  SetApplyEnabled(false);
+  cmdCancel.enabled = Changed;
+  ShowListButtons();
+}
+
+void FrmSetRules::cmdDel_Click() {
+  const int row = FirstSelectedRow();
+  if (row < 0) {
+    SetListEnabled(true);
+    return;
+  }
+  SetListEnabled(false);
+  const int32_t position = rows[static_cast<size_t>(row)].position;
+  ScheduleJob& job = Jobs[static_cast<size_t>(position)];
+  if (!host_.AskYesNo(u"您確定要移除【" + job.Name + u"】嗎？")) {
+    SetListEnabled(true);
+    return;
+  }
+  rows.erase(rows.begin() + row);
+  job.Deleted = true;
+  job.MediaType = kMediaRadio;
+  job.Name.clear();
+  job.Source.clear();
+  job.TimeType = kTimeMinutes;
+  job.Interval = 10;
+  job.NextRun = 0;
+  SetListEnabled(true);
+  SetChanged(true);
+  if (!rows.empty()) SelectOnly(row < static_cast<int>(rows.size()) ? row : static_cast<int>(rows.size()) - 1);
+  else UpdateRowButtons();
+}
+
+void FrmSetRules::CloseWith(bool save) {
+  if (save) SaveJobs();
+  else LoadJobs(clock_);
+  host_.CloseEditor();
+  host_.SetDone();
+}
+
+void FrmSetRules::cmdSave_Click() { CloseWith(Changed); }
+
+void FrmSetRules::cmdCancel_Click() { CloseWith(false); }
+
+void FrmSetRules::cmdFiles_Click() {
+  std::optional<std::u16string> chosen;
+  switch (cboMediaTypeIndex) {
+    case kMediaRadio: chosen = host_.ChooseStation(txtSrc.text); break;
+    case kMediaMusic: chosen = host_.ChooseFile(FrmSetHost::FileKind::Audio, txtSrc.text); break;
+    case kMediaApplication: chosen = host_.ChooseFile(FrmSetHost::FileKind::Program, txtSrc.text); break;
+    case kMediaNote: chosen = host_.EditNote(txtSrc.text); break;
+    default: break;
+  }
+  if (chosen) txtSrc.text = *chosen;
+}
+
+void FrmSetRules::cboTimeType_Click() {
+  if (cboTimeTypeIndex >= 0 && cboTimeTypeIndex <= 2) {
+    lblType2.text = kUnits[static_cast<size_t>(cboTimeTypeIndex)].suffix;
+  }
+}
+
+void FrmSetRules::cboMediaType_Click() { SetApplyEnabled(true); }
+
+void FrmSetRules::chkEnabled_Click() { SetApplyEnabled(true); }
+
+void FrmSetRules::SelectRow(int row, bool selected) {
+  if (row < 0 || row >= static_cast<int>(rows.size())) return;
+  rows[static_cast<size_t>(row)].selected = selected;
+  UpdateRowButtons();
+}
+
+void FrmSetRules::SelectOnly(int row) {
+  for (auto& r : rows) r.selected = false;
+  SelectRow(row, true);
+  UpdateRowButtons();
+}
+
+void FrmSetRules::ClearSelection() {
+  for (auto& r : rows) r.selected = false;
+  UpdateRowButtons();
+}
+
+int FrmSetRules::FirstSelectedRow() const {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].selected) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const ScheduleJob* FrmSetRules::JobOfRow(int row) const {
+  if (row < 0 || row >= static_cast<int>(rows.size())) return nullptr;
+  const int32_t position = rows[static_cast<size_t>(row)].position;
+  if (position < 0 || position >= static_cast<int32_t>(Jobs.size())) return nullptr;
+  return &Jobs[static_cast<size_t>(position)];
+}
+
+int FrmSetRules::RowOfPosition(int32_t position) const {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].position == position) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace tw
