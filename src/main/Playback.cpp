@@ -1,0 +1,152 @@
+#include "Playback.h"
+
+#include <QFileInfo>
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include "core/Number.h"
+#include "core/Settings.h"
+#include "core/Text.h"
+
+namespace tw {
+
+namespace {
+
+// ratio x 100 with `decimals` places (half away from zero), a space and "%".
+std::u16string PercentText(double value, double max, int decimals) {
+  double ratio = max > 0 ? value / max : 0;
+  if (!std::isfinite(ratio)) ratio = 0;
+  const double scale = decimals == 2 ? 10000 : 100;
+  const long long n = std::llround(ratio * scale);
+  const bool negative = n < 0;
+  const unsigned long long a =
+      negative ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+  std::string text = negative ? "-" : "";
+  if (decimals == 2) {
+    const unsigned long long frac = a % 100;
+    text += std::to_string(a / 100) + "." + (frac < 10 ? "0" : "") + std::to_string(frac);
+  } else {
+    text += std::to_string(a);
+  }
+  return ToU16(text + " %");
+}
+
+int32_t WholeVolume(double value) {
+  const double rounded = RoundHalfEven(value);
+  if (!(rounded >= INT32_MIN)) return 0;  // also NaN
+  if (rounded > INT32_MAX) return INT32_MAX;
+  return static_cast<int32_t>(rounded);
+}
+
+}  // namespace
+
+std::u16string PositionPercentText(double value, double max) { return PercentText(value, max, 2); }
+
+std::u16string VolumePercentText(double value, double max) { return PercentText(value, max, 0); }
+
+Playback::Playback(AudioPlayer& wmp, PlayerSlider& slider_h, PlayerSlider& slider_vol_h,
+                   PlayerToolbar& toolbar, std::function<bool()> is_playing_stream,
+                   std::function<void()> run_selected_job, QObject* parent)
+    : QObject(parent),
+      wmp_(wmp),
+      slider_h_(slider_h),
+      slider_vol_h_(slider_vol_h),
+      toolbar_(toolbar),
+      is_playing_stream_(std::move(is_playing_stream)),
+      run_selected_job_(std::move(run_selected_job)) {
+  timer_vis_.setInterval(kTimerVisMs);
+  connect(&timer_vis_, &QTimer::timeout, this, &Playback::TimerVis_Timer);
+}
+
+void Playback::SetUp() {
+  slider_h_.SetProgressHeightDelta(9);
+  slider_h_.SetFontSize(7);
+  slider_h_.SetMax(100);
+  slider_h_.SetValue(0);
+  slider_h_.SetEnabled(false);
+
+  slider_vol_h_.SetProgressHeightDelta(9);
+  slider_vol_h_.SetFontSize(7);
+  slider_vol_h_.SetMax(100);
+  // Raises SliderVolH_PositionSet, which applies the volume and writes it back.
+  slider_vol_h_.SetValue(SavedVolume);
+
+  wmp_.setVolume(SavedVolume);
+}
+
+void Playback::ShowStopButton(bool playing) {
+  if (playing) {
+    toolbar_.SetButtonVisible(kPlayButton, false);
+    toolbar_.SetButtonVisible(kStopButton, true);
+  } else {
+    toolbar_.SetButtonVisible(kPlayButton, true);
+    toolbar_.SetButtonVisible(kStopButton, false);
+  }
+}
+
+bool Playback::StopPlayback() {
+  wmp_.close();
+  wmp_.stop();
+  ShowStopButton(false);
+  slider_h_.SetEnabled(false);
+  slider_h_.SetValue(0);
+  timer_vis_.stop();
+  return true;
+}
+
+bool Playback::StartStream(const std::u16string& url) {
+  wmp_.setURL(url);
+  const bool ok = wmp_.play();
+  ShowStopButton(true);
+  return ok;
+}
+
+bool Playback::StartFile(const std::u16string& path) {
+  // The path names a file: made absolute, nothing in it can pass for an address.
+  wmp_.setURL(QFileInfo(QString::fromStdU16String(path)).absoluteFilePath().toStdU16String());
+  const bool ok = wmp_.play();
+  ShowStopButton(true);
+  slider_h_.SetMax(wmp_.duration());
+  slider_h_.SetEnabled(true);
+  timer_vis_.start();
+  return ok;
+}
+
+void Playback::TimerVis_Timer() {
+  if (is_playing_stream_ && is_playing_stream_()) return;
+  const double position = wmp_.currentPosition();
+  const double length = wmp_.duration();
+  if (RoundHalfEven(position) != RoundHalfEven(length)) {
+    slider_h_.SetMax(wmp_.duration());
+    slider_h_.SetValue(wmp_.currentPosition());
+    return;
+  }
+  // Right after a start the player knows neither length nor position; that is no end.
+  if (!wmp_.durationKnown()) return;
+  if (SongLoop != 1) {
+    StopPlayback();
+  } else if (run_selected_job_) {
+    run_selected_job_();
+  }
+}
+
+void Playback::SliderH_PositionSetByMouse(double value) { wmp_.setCurrentPosition(value); }
+
+void Playback::SliderVolH_PositionSet(double value) {
+  const int32_t volume = WholeVolume(value);
+  wmp_.setVolume(volume);
+  WriteIniValue(u"Setting", u"SavedVolume", volume, IniPath);
+}
+
+void Playback::SliderH_PostRender(bool /*enabled*/) {
+  slider_h_.Text(PositionPercentText(slider_h_.Value(), slider_h_.Max()), 0, kPercentTextTop, true,
+                 kPercentTextColour);
+}
+
+void Playback::SliderVolH_PostRender(bool /*enabled*/) {
+  slider_vol_h_.Text(VolumePercentText(slider_vol_h_.Value(), slider_vol_h_.Max()), 0,
+                     kPercentTextTop, true, kPercentTextColour);
+}
+
+}  // namespace tw

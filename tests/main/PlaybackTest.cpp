@@ -1,0 +1,466 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "PlayerTestMedia.h"
+#include "core/DateTime.h"
+#include "core/Settings.h"
+#include "core/Text.h"
+#include "main/MediaPlayer.h"
+#include "main/Playback.h"
+
+namespace tw {
+namespace {
+
+using test::WaitUntil;
+using ::testing::ElementsAre;
+
+std::string U8(const std::u16string& s) { return Utf16ToUtf8(s); }
+
+class FakeSlider : public PlayerSlider {
+ public:
+  struct Drawn {
+    std::string text;
+    int x, y;
+    bool centre;
+    uint32_t colour;
+  };
+  double Max() const override { return max; }
+  void SetMax(double m) override { max = m; }
+  double Value() const override { return value; }
+  void SetValue(double v) override {
+    value = v;
+    if (on_position_set) on_position_set(v);
+  }
+  void SetEnabled(bool e) override { enabled = e; }
+  void SetProgressHeightDelta(int32_t d) override { delta = d; }
+  void SetFontSize(double s) override { font_size = s; }
+  void Text(const std::u16string& t, int x, int y, bool centre, uint32_t colour) override {
+    drawn.push_back({U8(t), x, y, centre, colour});
+  }
+
+  double max = 1;
+  double value = 0;
+  bool enabled = true;
+  int32_t delta = 5;
+  double font_size = 9;
+  std::function<void(double)> on_position_set;
+  std::vector<Drawn> drawn;
+};
+
+class FakeToolbar : public PlayerToolbar {
+ public:
+  void SetButtonVisible(int button, bool v) override {
+    if (button == Playback::kPlayButton && v && !visible[button]) ++play_shown;
+    visible[button] = v;
+  }
+  std::map<int, bool> visible{{Playback::kPlayButton, true}, {Playback::kStopButton, false}};
+  int play_shown = 0;  // times the play button came back
+};
+
+// Records what the playback asks of the player; position and length are set by the test.
+class FakePlayer : public AudioPlayer {
+ public:
+  void setURL(const std::u16string& url) override { log.push_back("url " + U8(url)); }
+  bool play() override {
+    log.push_back("play");
+    return true;
+  }
+  void stop() override { log.push_back("stop"); }
+  void close() override { log.push_back("close"); }
+  double currentPosition() const override { return position; }
+  void setCurrentPosition(double s) override { log.push_back("seek " + std::to_string(s)); }
+  double duration() const override { return length; }
+  bool durationKnown() const override { return known; }
+  void setVolume(int v) override { log.push_back("volume " + std::to_string(v)); }
+
+  std::vector<std::string> log;
+  double position = 0;
+  double length = 0;
+  bool known = false;
+};
+
+// Settings the playback reads and writes, kept apart from the machine and restored.
+class SettingsScope {
+ public:
+  SettingsScope() : ini_(IniPath), song_loop_(SongLoop), saved_volume_(SavedVolume) {
+    IniPath = dir_.filePath("Setting.ini").toStdString();
+    SongLoop = 0;
+  }
+  ~SettingsScope() {
+    IniPath = ini_;
+    SongLoop = song_loop_;
+    SavedVolume = saved_volume_;
+  }
+  std::string Read(const char16_t* key) const { return U8(ReadIniValue(u"Setting", key, IniPath)); }
+  QTemporaryDir& dir() { return dir_; }
+
+ private:
+  QTemporaryDir dir_;
+  std::string ini_;
+  int32_t song_loop_;
+  int32_t saved_volume_;
+};
+
+TEST(PercentTextTest, PositionAndVolumePatterns) {
+  const struct {
+    double value, max;
+    const char* position;
+    const char* volume;
+  } cases[] = {
+      {0.5, 1, "50.00 %", "50 %"},  {120, 200.4, "59.88 %", "60 %"},
+      {35, 100, "35.00 %", "35 %"}, {100, 100, "100.00 %", "100 %"},
+      {1, 3, "33.33 %", "33 %"},    {2, 3, "66.67 %", "67 %"},
+      {0, 100, "0.00 %", "0 %"},    {12.5, 100, "12.50 %", "13 %"},
+      {0, 0, "0.00 %", "0 %"},      {7, 0, "0.00 %", "0 %"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(U8(PositionPercentText(c.value, c.max)), c.position) << c.value << "/" << c.max;
+    EXPECT_EQ(U8(VolumePercentText(c.value, c.max)), c.volume) << c.value << "/" << c.max;
+  }
+}
+
+class PlaybackTest : public ::testing::Test {
+ protected:
+  PlaybackTest()
+      : playback_(
+            player_, slider_h_, slider_vol_h_, toolbar_, [this] { return playing_stream_; },
+            [this] { ++selected_runs_; }) {
+    slider_vol_h_.on_position_set = [this](double v) { playback_.SliderVolH_PositionSet(v); };
+  }
+  void SetUp() override { test::EnsureQtApp(); }
+
+  bool Idle() const {
+    return toolbar_.visible.at(Playback::kPlayButton) &&
+           !toolbar_.visible.at(Playback::kStopButton) && !slider_h_.enabled &&
+           slider_h_.value == 0 && !playback_.TimerVisEnabled();
+  }
+
+  SettingsScope settings_;
+  FakePlayer player_;
+  FakeSlider slider_h_, slider_vol_h_;
+  FakeToolbar toolbar_;
+  bool playing_stream_ = false;
+  int selected_runs_ = 0;
+  Playback playback_;
+};
+
+TEST_F(PlaybackTest, SetUpPreparesBothSlidersAndAppliesTheSavedVolume) {
+  SavedVolume = 35;
+  slider_h_.value = 12;
+  playback_.SetUp();
+  EXPECT_EQ(slider_h_.delta, 9);
+  EXPECT_EQ(slider_h_.font_size, 7);
+  EXPECT_EQ(slider_h_.max, 100);
+  EXPECT_EQ(slider_h_.value, 0);
+  EXPECT_FALSE(slider_h_.enabled);
+  EXPECT_EQ(slider_vol_h_.delta, 9);
+  EXPECT_EQ(slider_vol_h_.font_size, 7);
+  EXPECT_EQ(slider_vol_h_.max, 100);
+  EXPECT_EQ(slider_vol_h_.value, 35);
+  // Once through the slider's notification, once directly.
+  EXPECT_THAT(player_.log, ElementsAre("volume 35", "volume 35"));
+  EXPECT_EQ(settings_.Read(u"SavedVolume"), "35");
+}
+
+TEST_F(PlaybackTest, VolumeSliderSetsTheNearestWholeVolumeAndStoresItAtOnce) {
+  const struct {
+    double value;
+    int volume;
+  } cases[] = {{35, 35}, {35.5, 36}, {34.5, 34}, {0.4, 0}, {100, 100}, {99.6, 100}};
+  for (const auto& c : cases) {
+    player_.log.clear();
+    playback_.SliderVolH_PositionSet(c.value);
+    EXPECT_THAT(player_.log, ElementsAre("volume " + std::to_string(c.volume))) << c.value;
+    EXPECT_EQ(settings_.Read(u"SavedVolume"), std::to_string(c.volume)) << c.value;
+  }
+}
+
+TEST_F(PlaybackTest, PostRenderDrawsTheSliderShareCentredInGrey) {
+  slider_h_.max = 200.4;
+  slider_h_.value = 120;
+  slider_vol_h_.max = 100;
+  slider_vol_h_.value = 35;
+  playback_.SliderH_PostRender(true);
+  playback_.SliderVolH_PostRender(true);
+  ASSERT_EQ(slider_h_.drawn.size(), 1u);
+  ASSERT_EQ(slider_vol_h_.drawn.size(), 1u);
+  for (const auto& [slider, text] : {std::pair{&slider_h_, "59.88 %"}, {&slider_vol_h_, "35 %"}}) {
+    const auto& d = slider->drawn[0];
+    EXPECT_EQ(d.text, text);
+    EXPECT_EQ(d.y, 6);
+    EXPECT_TRUE(d.centre);
+    EXPECT_EQ(d.colour, 0x979797u);
+  }
+}
+
+TEST_F(PlaybackTest, FileStartAndStopPlayback) {
+  const std::string cwd = QDir::currentPath().toStdString();
+  playback_.StartFile(u"music/song.mp3");
+  // A relative path is made absolute before the player sees it.
+  EXPECT_THAT(player_.log, ElementsAre("url " + cwd + "/music/song.mp3", "play"));
+  EXPECT_FALSE(toolbar_.visible[Playback::kPlayButton]);
+  EXPECT_TRUE(toolbar_.visible[Playback::kStopButton]);
+  EXPECT_EQ(slider_h_.max, 0);  // the length the player knows right after the start
+  EXPECT_TRUE(slider_h_.enabled);
+  EXPECT_TRUE(playback_.TimerVisEnabled());
+
+  player_.log.clear();
+  EXPECT_TRUE(playback_.StopPlayback());
+  EXPECT_THAT(player_.log, ElementsAre("close", "stop"));
+  EXPECT_TRUE(Idle());
+}
+
+TEST_F(PlaybackTest, StreamStartedWhileAFilePlaysFindsTheFileClosed) {
+  playback_.StartFile(u"/music/song.mp3");
+  player_.position = 40;
+  player_.length = 200;
+  player_.known = true;
+  playback_.TimerVis_Timer();
+  ASSERT_EQ(slider_h_.value, 40);
+  player_.log.clear();
+  // What RunJob does for a radio job.
+  playback_.StopPlayback();
+  playing_stream_ = true;
+  playback_.StartStream(u"http://radio.invalid/live");
+  EXPECT_THAT(player_.log, ElementsAre("close", "stop", "url http://radio.invalid/live", "play"));
+  EXPECT_FALSE(slider_h_.enabled);
+  EXPECT_EQ(slider_h_.value, 0);
+  EXPECT_FALSE(playback_.TimerVisEnabled());
+  EXPECT_FALSE(toolbar_.visible[Playback::kPlayButton]);
+  EXPECT_TRUE(toolbar_.visible[Playback::kStopButton]);
+}
+
+TEST_F(PlaybackTest, ProgressTickFollowsThePositionAndSeesTheEnd) {
+  enum Outcome { kFollows, kNothing, kStops, kRunsAgain };
+  const struct {
+    const char* name;
+    double position, length;
+    bool known, stream;
+    int song_loop;
+    Outcome outcome;
+  } cases[] = {
+      {"playing", 120, 200.4, true, false, 0, kFollows},
+      {"half a second short still plays", 199.4, 200.4, true, false, 0, kFollows},
+      {"at the length", 200.4, 200.4, true, false, 0, kStops},
+      {"rounds to the length", 199.6, 200.4, true, false, 0, kStops},
+      {"halves go to the even neighbour", 2.5, 2.0, true, false, 0, kStops},
+      {"3.5 rounds up to 4", 3.5, 3.0, true, false, 0, kFollows},
+      {"before the length is known", 0, 0, false, false, 0, kNothing},
+      {"loop off is any value but 1", 200, 200, true, false, 2, kStops},
+      {"continuous play", 200, 200, true, false, 1, kRunsAgain},
+      {"continuous play before the length is known", 0, 0, false, false, 1, kNothing},
+      {"a stream", 200, 200, true, true, 0, kNothing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    playing_stream_ = false;
+    playback_.StartFile(u"/music/song.mp3");
+    slider_h_.max = 7;
+    slider_h_.value = 3;
+    player_.position = c.position;
+    player_.length = c.length;
+    player_.known = c.known;
+    playing_stream_ = c.stream;
+    SongLoop = c.song_loop;
+    selected_runs_ = 0;
+    player_.log.clear();
+    playback_.TimerVis_Timer();
+    switch (c.outcome) {
+      case kFollows:
+        EXPECT_EQ(slider_h_.max, c.length);
+        EXPECT_EQ(slider_h_.value, c.position);
+        [[fallthrough]];
+      case kNothing:
+        if (c.outcome == kNothing) {
+          EXPECT_EQ(slider_h_.max, 7);
+          EXPECT_EQ(slider_h_.value, 3);
+        }
+        EXPECT_TRUE(player_.log.empty());
+        EXPECT_TRUE(playback_.TimerVisEnabled());
+        EXPECT_TRUE(slider_h_.enabled);
+        EXPECT_EQ(selected_runs_, 0);
+        break;
+      case kStops:
+        EXPECT_THAT(player_.log, ElementsAre("close", "stop"));
+        EXPECT_TRUE(Idle());
+        EXPECT_EQ(selected_runs_, 0);
+        break;
+      case kRunsAgain:
+        EXPECT_EQ(selected_runs_, 1);
+        EXPECT_TRUE(player_.log.empty());
+        break;
+    }
+  }
+}
+
+TEST_F(PlaybackTest, PositionSliderSeeksThePlayer) {
+  playback_.SliderH_PositionSetByMouse(30);
+  EXPECT_THAT(player_.log, ElementsAre("seek " + std::to_string(30.0)));
+}
+
+// The playback on the real player with silent output and media made here.
+class PlaybackWithPlayerTest : public ::testing::Test {
+ protected:
+  struct Job {
+    std::u16string source;
+    DateTime last_run = 0;
+  };
+
+  PlaybackWithPlayerTest()
+      : playback_(
+            player_, slider_h_, slider_vol_h_, toolbar_, [this] { return playing_stream_; },
+            [this] { RunSelectedJob(); }) {}
+
+  void SetUp() override {
+    test::EnsureQtApp();
+    ASSERT_TRUE(player_.isAvailable());
+    wav3_ = Path("tone3.wav");
+    test::WriteBytes(wav3_, test::MakeWav(3));
+    wav40_ = Path("tone40.wav");
+    test::WriteBytes(wav40_, test::MakeWav(40));
+    server_.Add("/tone.wav", {"audio/wav", test::MakeWav(20), {}, false});
+    server_.Add("/radio.pls", {"audio/x-scpls",
+                               "[playlist]\nNumberOfEntries=1\nFile1=" + server_.Url("/tone.wav") +
+                                   "\nVersion=2\n",
+                               {},
+                               false});
+  }
+
+  std::string Path(const std::string& name) {
+    return settings_.dir().filePath(QString::fromStdString(name)).toStdString();
+  }
+
+  // The scheduler's manual run of the selected row, as far as the player sees it.
+  void RunSelectedJob() {
+    if (selected_ < 0) return;
+    Job& job = jobs_[static_cast<size_t>(selected_)];
+    playback_.StopPlayback();
+    playing_stream_ = false;
+    playback_.StartFile(job.source);
+    job.last_run = Now();
+    ++runs_;
+  }
+
+  SettingsScope settings_;
+  MediaPlayer player_{"null"};
+  FakeSlider slider_h_, slider_vol_h_;
+  FakeToolbar toolbar_;
+  bool playing_stream_ = false;
+  Playback playback_;
+  test::TestHttpServer server_;
+  std::string wav3_, wav40_;
+  std::vector<Job> jobs_;
+  int selected_ = -1;
+  int runs_ = 0;
+};
+
+TEST_F(PlaybackWithPlayerTest, FileJobPlaysFollowsAndEndsOnceWithoutContinuousPlay) {
+  playback_.StartFile(Utf8ToUtf16(wav3_));
+  ASSERT_TRUE(WaitUntil([&] { return player_.playState() == kStatePlaying; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return slider_h_.value > 0.5; }, 3000)) << slider_h_.value;
+  EXPECT_NEAR(slider_h_.max, 3.0, 0.05);
+  EXPECT_TRUE(slider_h_.enabled);
+  ASSERT_TRUE(WaitUntil([&] { return toolbar_.play_shown > 0; }, 6000));
+  test::Pump(600);
+  EXPECT_EQ(toolbar_.play_shown, 1);
+  EXPECT_FALSE(slider_h_.enabled);
+  EXPECT_EQ(slider_h_.value, 0);
+  EXPECT_FALSE(playback_.TimerVisEnabled());
+  EXPECT_EQ(player_.playState(), kStateUndefined);
+}
+
+TEST_F(PlaybackWithPlayerTest, ContinuousPlayRunsTheSelectedJobAgain) {
+  SongLoop = 1;
+  jobs_.push_back({Utf8ToUtf16(wav3_)});
+  selected_ = 0;
+  RunSelectedJob();
+  const DateTime first_run = jobs_[0].last_run;
+  ASSERT_TRUE(WaitUntil([&] { return player_.playState() == kStatePlaying; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return runs_ == 2; }, 6000));
+  EXPECT_GT(jobs_[0].last_run, first_run);
+  EXPECT_TRUE(WaitUntil([&] { return player_.playState() == kStatePlaying; }, 5000));
+  EXPECT_TRUE(playback_.TimerVisEnabled());
+  EXPECT_TRUE(slider_h_.enabled);
+  EXPECT_EQ(runs_, 2);
+}
+
+TEST_F(PlaybackWithPlayerTest, NothingCountsAsAnEndBeforeTheLengthIsKnown) {
+  for (int loop : {0, 1}) {
+    SCOPED_TRACE(loop);
+    SongLoop = loop;
+    jobs_ = {{Utf8ToUtf16(wav3_)}};
+    selected_ = 0;
+    playback_.StartFile(jobs_[0].source);
+    // Ticks before the player has reported anything: position and length both read 0.
+    for (int i = 0; i < 5; ++i) playback_.TimerVis_Timer();
+    EXPECT_EQ(player_.currentPosition(), 0);
+    EXPECT_EQ(player_.duration(), 0);
+    EXPECT_TRUE(playback_.TimerVisEnabled());
+    EXPECT_TRUE(slider_h_.enabled);
+    EXPECT_TRUE(toolbar_.visible[Playback::kStopButton]);
+    EXPECT_EQ(runs_, 0);
+    EXPECT_TRUE(WaitUntil([&] { return player_.playState() == kStatePlaying; }, 5000));
+    EXPECT_EQ(runs_, 0);
+    playback_.StopPlayback();
+  }
+}
+
+TEST_F(PlaybackWithPlayerTest, StreamStartedWhileAFilePlaysStopsAndClosesTheFile) {
+  playback_.StartFile(Utf8ToUtf16(wav40_));
+  ASSERT_TRUE(WaitUntil([&] { return slider_h_.value > 0.3; }, 5000));
+  // What RunJob does for a radio job.
+  playback_.StopPlayback();
+  playing_stream_ = true;
+  playback_.StartStream(Utf8ToUtf16(server_.Url("/radio.pls")));
+  EXPECT_EQ(slider_h_.value, 0);
+  EXPECT_FALSE(slider_h_.enabled);
+  EXPECT_FALSE(playback_.TimerVisEnabled());
+  ASSERT_TRUE(WaitUntil([&] { return player_.playState() == kStatePlaying; }, 5000))
+      << U8(player_.status());
+  EXPECT_GE(server_.Requests("/tone.wav"), 1);
+  test::Pump(300);
+  EXPECT_EQ(slider_h_.value, 0);
+  EXPECT_FALSE(slider_h_.enabled);
+  EXPECT_FALSE(playback_.TimerVisEnabled());
+  EXPECT_TRUE(toolbar_.visible[Playback::kStopButton]);
+}
+
+TEST_F(PlaybackWithPlayerTest, VolumeAndSeekReachThePlayer) {
+  playback_.SliderVolH_PositionSet(35);
+  EXPECT_TRUE(WaitUntil([&] { return player_.volume() == 35; }, 2000)) << player_.volume();
+  EXPECT_EQ(settings_.Read(u"SavedVolume"), "35");
+
+  playback_.StartFile(Utf8ToUtf16(wav40_));
+  ASSERT_TRUE(WaitUntil([&] { return player_.playState() == kStatePlaying; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return player_.durationKnown(); }, 2000));
+  playback_.SliderH_PositionSetByMouse(30);
+  test::Pump(400);
+  EXPECT_GE(player_.currentPosition(), 29.9);
+  EXPECT_LT(player_.currentPosition(), 31.5);
+  EXPECT_TRUE(WaitUntil([&] { return slider_h_.value >= 30; }, 2000)) << slider_h_.value;
+  EXPECT_EQ(player_.playState(), kStatePlaying);
+}
+
+TEST_F(PlaybackWithPlayerTest, ARelativeFileNameThatLooksLikeAnAddressPlaysTheFile) {
+  // "memory://tone.wav" names the file tone.wav in the folder "memory:".
+  std::filesystem::create_directories(Path("memory:"));
+  test::WriteBytes(Path("memory:/tone.wav"), test::MakeWav(3));
+  const QString cwd = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(settings_.dir().path()));
+  playback_.StartFile(u"memory://tone.wav");
+  QDir::setCurrent(cwd);
+  EXPECT_TRUE(WaitUntil([&] { return player_.playState() == kStatePlaying; }, 5000))
+      << U8(player_.status());
+  EXPECT_NEAR(player_.duration(), 3.0, 0.05);
+}
+
+}  // namespace
+}  // namespace tw
