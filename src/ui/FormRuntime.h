@@ -1,6 +1,7 @@
 #pragma once
 // What the windows rely on of the form runtime: the application object, the screen and its
-// twips, message processing on demand.
+// twips, message processing on demand. Forms, picture boxes, timers and the keyed collection
+// have headers of their own (Form.h, PictureBox.h, Timer.h, KeyedCollection.h).
 #include <QString>
 
 namespace tw {
@@ -15,6 +16,14 @@ double PixelsToTwips(int pixels);
 // Primary screen size in twips.
 double ScreenWidthTwips();
 double ScreenHeightTwips();
+
+// The screen object: the primary screen in twips.
+struct Screen {
+  static double Width() { return ScreenWidthTwips(); }
+  static double Height() { return ScreenHeightTwips(); }
+  static int TwipsPerPixelX() { return TwipsPerPixel(); }
+  static int TwipsPerPixelY() { return TwipsPerPixel(); }
+};
 
 // The application object.
 struct App {
