@@ -1,0 +1,190 @@
+#include "FrmNotes.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+#include <algorithm>
+
+#include "notes/NoteRules.h"
+#include "ui/FormRuntime.h"
+#include "ui/ModTheme.h"
+#include "ui/Resources.h"
+
+namespace tw {
+
+namespace {
+
+constexpr double kClientWidthTwips = 4620;
+constexpr double kClientHeightTwips = 2352;
+constexpr int kBorderPixels = 1;  // the thin fixed border on each side
+constexpr uint32_t kIndigo = 0xFF4B0082u;
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kWheat = 0xFFF5DEB3u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+std::vector<FrmNotes*>& Registry() {
+  static std::vector<FrmNotes*> notes;
+  return notes;
+}
+
+QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+std::function<void(int)> FrmNotes::FadePause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+
+const std::vector<FrmNotes*>& FrmNotes::OpenNotes() { return Registry(); }
+
+FrmNotes::FrmNotes() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("記事提醒"));
+  setMouseTracking(true);
+  const int client_w = TwipsToPixels(kClientWidthTwips);
+  const int client_h = TwipsToPixels(kClientHeightTwips);
+  setFixedSize(client_w + 2 * kBorderPixels, client_h + 2 * kBorderPixels);
+  surface_ = QImage(client_w, client_h, QImage::Format_ARGB32_Premultiplied);
+  surface_.fill(ToQColor(kSysButtonFace));
+
+  close_mark_ = new QLabel(this);
+  const QImage mark = LoadResPicture(QStringLiteral("closemark"));
+  close_mark_->setPixmap(QPixmap::fromImage(mark));
+  close_mark_->setFixedSize(mark.isNull() ? QSize(16, 16) : mark.size());
+  close_mark_->installEventFilter(this);
+  // Until it is loaded the window stays invisible.
+  setWindowOpacity(0.0);
+  Registry().push_back(this);
+}
+
+FrmNotes::~FrmNotes() {
+  auto& notes = Registry();
+  notes.erase(std::remove(notes.begin(), notes.end(), this), notes.end());
+}
+
+void FrmNotes::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!loaded_) Load();
+}
+
+void FrmNotes::Load() {
+  loaded_ = true;
+  close_mark_->setCursor(Qt::PointingHandCursor);
+  close_mark_->move(kBorderPixels + surface_.width() - close_mark_->width() - 5, kBorderPixels + 5);
+
+  const double tpp = TwipsPerPixel();
+  const double outer_w = kClientWidthTwips + 2 * kBorderPixels * tpp;
+  const double outer_h = kClientHeightTwips + 2 * kBorderPixels * tpp;
+  std::vector<TwipsRect> open;
+  for (const FrmNotes* note : Registry()) {
+    const QRect g = note->frameGeometry();
+    open.push_back({g.x() * tpp, g.y() * tpp, g.width() * tpp, g.height() * tpp});
+  }
+  const TwipsRect place = PlaceNewNote(open, outer_w, outer_h, ScreenWidthTwips(), ScreenHeightTwips());
+  move(static_cast<int>(place.left / tpp), static_cast<int>(place.top / tpp));
+  SetOpacity(0);
+}
+
+void FrmNotes::SetOpacity(int opacity) {
+  setWindowOpacity(opacity / 255.0);
+  if (OpacityWatcher) OpacityWatcher(opacity);
+}
+
+void FrmNotes::FormTime(const std::u16string& note_text, const std::u16string& title) {
+  surface_.fill(ToQColor(kSysButtonFace));
+  DrawShadowText(surface_, Q(title), 2, 2, kIndigo, kWheat, kWhite, QStringLiteral("Arial Unicode MS"), 12,
+                 kFontBold);
+  DrawShadowText(surface_, Q(DecodeNoteText(note_text)), 5, 20, kBlack, kWheat, kWhite,
+                 QStringLiteral("Arial Unicode MS"), 16, kFontBold);
+  for (const int opacity : FadeInSteps()) {
+    SetOpacity(opacity);
+    repaint();
+    FadePause(kNoteFadePauseMs);
+  }
+  SetOpacity(kNoteRestingOpacity);
+  repaint();
+}
+
+void FrmNotes::CloseWithFade() {
+  if (closing_) return;
+  closing_ = true;
+  for (const int opacity : FadeOutSteps()) {
+    SetOpacity(opacity);
+    repaint();
+    FadePause(kNoteFadePauseMs);
+  }
+  close();
+}
+
+void FrmNotes::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), ToQColor(MixColor(0, kSysButtonFace, 110)));
+  painter.drawImage(kBorderPixels, kBorderPixels, surface_);
+}
+
+bool FrmNotes::event(QEvent* event) {
+  // A window the user closes some other way still leaves the list of open notes at once.
+  if (event->type() == QEvent::Close) {
+    auto& notes = Registry();
+    notes.erase(std::remove(notes.begin(), notes.end(), this), notes.end());
+  }
+  return QWidget::event(event);
+}
+
+void FrmNotes::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) drag_from_ = event->globalPosition().toPoint();
+}
+
+void FrmNotes::mouseMoveEvent(QMouseEvent* event) {
+  // The window manager moves the note once the pressed mouse really moves, so that a click
+  // or a double click stays a click.
+  if ((event->buttons() & Qt::LeftButton) && drag_from_ &&
+      (event->globalPosition().toPoint() - *drag_from_).manhattanLength() >= QApplication::startDragDistance() &&
+      windowHandle() != nullptr) {
+    drag_from_.reset();
+    windowHandle()->startSystemMove();
+    return;
+  }
+  KeepOnPrimaryScreen();
+}
+
+void FrmNotes::mouseReleaseEvent(QMouseEvent*) { drag_from_.reset(); }
+
+void FrmNotes::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) CloseWithFade();
+}
+
+void FrmNotes::KeepOnPrimaryScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect g = frameGeometry();
+  const TwipsRect kept = KeepOnScreen({static_cast<double>(g.x()), static_cast<double>(g.y()),
+                                       static_cast<double>(g.width()), static_cast<double>(g.height())},
+                                      screen->size().width(), screen->size().height());
+  if (kept.left != g.x() || kept.top != g.y()) move(static_cast<int>(kept.left), static_cast<int>(kept.top));
+}
+
+bool FrmNotes::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == close_mark_) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        return true;  // the X never starts a drag
+      case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+            close_mark_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+          CloseWithFade();
+        }
+        return true;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace tw

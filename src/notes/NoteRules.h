@@ -1,0 +1,34 @@
+#pragma once
+// The arithmetic of the note pop-ups, without windows: where a new pop-up goes, how its
+// text is decoded, how it is kept on the screen, and the steps of its fades.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw {
+
+// A rectangle in twips.
+struct TwipsRect {
+  double left = 0, top = 0, width = 0, height = 0;
+};
+
+// Place of a new pop-up of the given outer size on a screen of the given size (twips), from
+// the pop-ups open at this moment in the order they were opened, the new one included at its
+// initial position.
+TwipsRect PlaceNewNote(const std::vector<TwipsRect>& open_notes, double outer_width,
+                       double outer_height, double screen_width, double screen_height);
+
+// The note text as the job keeps it, each backslash-r-backslash-n turned back into a line
+// break (CR LF); a backslash followed by anything else stays as it is.
+std::u16string DecodeNoteText(std::u16string_view stored);
+
+// The rectangle moved fully onto the screen: left edge, then top, then right, then bottom.
+TwipsRect KeepOnScreen(TwipsRect rect, double screen_width, double screen_height);
+
+// Opacity steps (of 255) with a 30 ms pause after each, and the resting opacity.
+const std::vector<int>& FadeInSteps();   // 0, 40, ... 240
+const std::vector<int>& FadeOutSteps();  // 200, 160, ... 0
+inline constexpr int kNoteRestingOpacity = 230;
+inline constexpr int kNoteFadePauseMs = 30;
+
+}  // namespace tw

@@ -1,0 +1,177 @@
+#include "notes/FrmNotes.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+
+#include "ui/ModTheme.h"
+
+namespace tw {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "notes_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class FrmNotesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    FrmNotes::FadePause = [this](int ms) { paused_ms_ += ms; };
+  }
+  void TearDown() override {
+    for (FrmNotes* note : std::vector<FrmNotes*>(FrmNotes::OpenNotes())) delete note;
+    QCoreApplication::processEvents();
+  }
+  // Opens a pop-up as the scheduler does: new, shown, then the note drawn.
+  FrmNotes* Open(const std::u16string& text, std::vector<int>* opacities = nullptr) {
+    auto* note = new FrmNotes();
+    if (opacities) note->OpacityWatcher = [opacities](int v) { opacities->push_back(v); };
+    note->show();
+    note->FormTime(text, u"2026/12/18 下午 03:04:05");
+    return note;
+  }
+  int paused_ms_ = 0;
+};
+
+// Rows of the surface that hold pixels other than the background.
+std::vector<int> InkedRows(const QImage& image, int from_x) {
+  const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+  std::vector<int> rows;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = from_x; x < image.width() - 30; ++x) {
+      if (image.pixel(x, y) != background) {
+        rows.push_back(y);
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+// Bands of consecutive inked rows.
+int Bands(const std::vector<int>& rows, int from_y) {
+  int bands = 0, last = -10;
+  for (int y : rows) {
+    if (y < from_y) continue;
+    if (y > last + 1) ++bands;
+    last = y;
+  }
+  return bands;
+}
+
+TEST_F(FrmNotesTest, FadesInToRestAndOutToNothing) {
+  std::vector<int> opacities;
+  FrmNotes* note = Open(u"喝水", &opacities);
+  EXPECT_EQ(opacities, (std::vector<int>{0, 0, 40, 80, 120, 160, 200, 240, 230}));
+  EXPECT_EQ(paused_ms_, 7 * 30);
+  EXPECT_NEAR(note->windowOpacity(), 230 / 255.0, 0.01);
+
+  opacities.clear();
+  paused_ms_ = 0;
+  QPointer<FrmNotes> watch(note);
+  note->CloseWithFade();
+  EXPECT_EQ(opacities, (std::vector<int>{200, 160, 120, 80, 40, 0}));
+  EXPECT_EQ(paused_ms_, 6 * 30);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(watch.isNull());
+  EXPECT_TRUE(FrmNotes::OpenNotes().empty());
+}
+
+TEST_F(FrmNotesTest, DrawsTitleAndDecodedLinesThatStay) {
+  FrmNotes* one = Open(u"第一行");
+  const int one_line = Bands(InkedRows(one->Surface(), 8), 20);
+  FrmNotes* two = Open(u"第一行\\r\\n第二行");
+  const int two_lines = Bands(InkedRows(two->Surface(), 8), 20);
+  EXPECT_EQ(one_line, 1);
+  EXPECT_EQ(two_lines, 2);
+  // The title sits in the top band, above the note.
+  const auto rows = InkedRows(two->Surface(), 0);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_LT(rows.front(), 8);
+  // What was drawn is still there after a repaint.
+  const QImage before = two->Surface();
+  two->repaint();
+  EXPECT_EQ(two->Surface(), before);
+  // The client area: 4620 x 2352 twips, at 96 dpi 308 x 157 pixels, inside a 1-pixel border.
+  if (QGuiApplication::primaryScreen()->logicalDotsPerInch() == 96) {
+    EXPECT_EQ(two->Surface().size(), QSize(308, 157));
+    EXPECT_EQ(two->size(), QSize(310, 159));
+  }
+}
+
+TEST_F(FrmNotesTest, EachNewNoteGoesBelowTheOpenOnesAndClosingLeavesTheRest) {
+  FrmNotes* a = Open(u"a");
+  FrmNotes* b = Open(u"b");
+  FrmNotes* c = Open(u"c");
+  const int step = 900 / 15;  // 900 twips at 96 dpi
+  EXPECT_EQ(b->x(), a->x());
+  EXPECT_EQ(c->x(), a->x());
+  EXPECT_NEAR(b->y() - a->y(), step, 1);
+  EXPECT_NEAR(c->y() - b->y(), step, 1);
+  const QPoint a_at = a->pos(), c_at = c->pos();
+  b->CloseWithFade();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(FrmNotes::OpenNotes().size(), 2u);
+  EXPECT_EQ(a->pos(), a_at);
+  EXPECT_EQ(c->pos(), c_at);
+}
+
+TEST_F(FrmNotesTest, CloseMarkAndDoubleClickClose) {
+  FrmNotes* note = Open(u"x");
+  QLabel* mark = note->picCerrar();
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(mark->geometry().right(), note->width() - 1 - 1 - 5);  // 5 pixels from the client's right edge
+  EXPECT_EQ(mark->y(), 1 + 5);
+  QPointer<FrmNotes> watch(note);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(8, 8), mark->mapToGlobal(QPointF(8, 8)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(mark, &press);
+  EXPECT_FALSE(watch.isNull());  // pressing alone does not close
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(8, 8), mark->mapToGlobal(QPointF(8, 8)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(mark, &release);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(watch.isNull());
+
+  FrmNotes* other = Open(u"y");
+  QPointer<FrmNotes> watch_other(other);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(100, 100), other->mapToGlobal(QPointF(100, 100)),
+                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(other, &dbl);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(watch_other.isNull());
+}
+
+TEST_F(FrmNotesTest, MouseMoveBringsTheNoteBackOnScreen) {
+  FrmNotes* note = Open(u"x");
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  struct Case {
+    QPoint at, expected;
+  } cases[] = {
+      {{-100, 50}, {0, 50}},
+      {{40, -30}, {40, 0}},
+      {{screen.width() - 100, 50}, {screen.width() - note->width(), 50}},
+      {{40, screen.height() - 20}, {40, screen.height() - note->height()}},
+      {{-5, screen.height()}, {0, screen.height() - note->height()}},
+  };
+  for (const auto& c : cases) {
+    note->move(c.at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(50, 50), note->mapToGlobal(QPointF(50, 50)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(note, &move);
+    EXPECT_EQ(note->pos(), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace tw
