@@ -11,6 +11,8 @@
 #include "core/Settings.h"
 #include "main/FrmMain.h"
 #include "platform/Platform.h"
+#include "radio/DirectoryUrls.h"
+#include "ui/JobKindIcons.h"
 #include "ui/Fonts.h"
 
 namespace {
@@ -54,6 +56,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Tidewarden"));
   QApplication::setQuitOnLastWindowClosed(false);
   tw::RegisterFontSubstitutes();
+  tw::LoadDirectoryUrls();
+
+  // 6. The seven job-kind icons.
+  tw::LoadJobKindIcons();
   InstallEndSignals();
 
   // 7, 8. The main window.

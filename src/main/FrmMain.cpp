@@ -7,9 +7,12 @@
 
 #include "core/Jobs.h"
 #include "core/Settings.h"
+#include "notes/FrmNotes.h"
 #include "platform/Platform.h"
 #include "platform/RunCommand.h"
 #include "ui/FormRuntime.h"
+#include "ui/JobKindIcons.h"
+#include "ui/WindowIcons.h"
 
 namespace tw {
 
@@ -37,18 +40,15 @@ class QtJobTimer : public JobTimer {
   QTimer& timer_;
 };
 
-// The player and the note pop-up come with their own windows; until then a radio, music or
-// note job plays and shows nothing, and only its times move on.
-class SilentPlayer : public JobPlayer {
+// Every note that comes due opens a pop-up of its own, without an owner.
+class NoteWindows : public NotePopups {
  public:
-  bool StopPlayback() override { return true; }
-  bool StartStream(const std::u16string&) override { return true; }
-  bool StartFile(const std::u16string&) override { return true; }
-};
-
-class SilentNotes : public NotePopups {
- public:
-  bool ShowNote(const std::u16string&, const std::u16string&) override { return true; }
+  bool ShowNote(const std::u16string& note_text, const std::u16string& now_text) override {
+    auto* note = new FrmNotes();
+    note->show();
+    note->FormTime(note_text, now_text);
+    return true;
+  }
 };
 
 }  // namespace
@@ -57,13 +57,17 @@ FrmMain::FrmMain(SingleInstanceLock* instance_lock)
     : instance_lock_(instance_lock),
       clock_(std::make_unique<SystemClock>()),
       job_timer_(std::make_unique<QtJobTimer>(tmrJob)),
-      player_(std::make_unique<SilentPlayer>()),
-      notes_(std::make_unique<SilentNotes>()),
-      scheduler_(std::make_unique<Scheduler>(*clock_, job_list_, *player_, *notes_, *job_timer_)) {
+      wmp_(std::make_unique<MediaPlayer>()),
+      playback_(std::make_unique<Playback>(
+          *wmp_, slider_h_, slider_vol_h_, toolbar_, [] { return PlayingStream; },
+          [this] { scheduler_->RunSelectedJob(); }, this)),
+      notes_(std::make_unique<NoteWindows>()),
+      scheduler_(std::make_unique<Scheduler>(*clock_, job_list_, *playback_, *notes_, *job_timer_)) {
   setObjectName(QStringLiteral("FrmMain"));
   tmrJob.setObjectName(QStringLiteral("tmrJob"));
   tmrJob.setInterval(Scheduler::kNearPeriodMs);  // created off
   scheduler_->ProcessEvents = [] { DoEvents(); };
+  slider_vol_h_.PositionSet = [this](double value) { playback_->SliderVolH_PositionSet(value); };
   connect(&tmrJob, &QTimer::timeout, this, [this] {
     ReapFinishedCommands();
     scheduler_->Pass();
@@ -74,11 +78,15 @@ FrmMain::~FrmMain() = default;
 
 void FrmMain::Load() {
   setWindowTitle(App::Title());
+  SetWindowIcons(this, QStringLiteral("AAA"), true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, pal.color(QPalette::Button));
   setPalette(pal);
   setAutoFillBackground(true);
   KeepOuterSize();
+
+  // The saved volume on the player and the volume slider.
+  playback_->SetUp();
 
   // The job table, then the scheduler.
   if (LoadJobs()) FillJobList();
@@ -131,9 +139,10 @@ void FrmMain::Shutdown() {
   if (shut_down_) return;
   shut_down_ = true;
   tmrJob.stop();
-  player_->StopPlayback();
+  playback_->StopPlayback();
   SaveJobs();
   WriteIniValue(u"Setting", u"FilesPath", FilesPath, IniPath);
+  ReleaseJobKindIcons();
   if (instance_lock_ != nullptr) instance_lock_->Release();
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w != this) w->close();

@@ -4,7 +4,10 @@
 #include <QWidget>
 #include <memory>
 
+#include "main/MediaPlayer.h"
 #include "main/PlainJobList.h"
+#include "main/PlainPlayerControls.h"
+#include "main/Playback.h"
 #include "main/Scheduler.h"
 
 namespace tw {
@@ -63,7 +66,11 @@ class FrmMain : public QWidget {
   PlainJobList job_list_;
   std::unique_ptr<JobClock> clock_;
   std::unique_ptr<JobTimer> job_timer_;
-  std::unique_ptr<JobPlayer> player_;
+  PlainSlider slider_h_;
+  PlainSlider slider_vol_h_;
+  PlainToolbar toolbar_;
+  std::unique_ptr<MediaPlayer> wmp_;
+  std::unique_ptr<Playback> playback_;
   std::unique_ptr<NotePopups> notes_;
   std::unique_ptr<Scheduler> scheduler_;
 };

@@ -112,6 +112,10 @@ class ProgramRun {
   std::string log_;
 };
 
+// JobList.dbs bytes from UTF-8 lines, and the lines of such bytes (text of the basic plane).
+std::string JobFile(const std::vector<std::string>& lines);
+std::vector<std::string> JobFileLines(const std::string& bytes);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 

@@ -1,0 +1,65 @@
+// A music job under Xvfb with a faked clock: the file really plays through the player.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+
+#include "Harness.h"
+
+namespace tw::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// A 16-bit mono WAV of a 440 Hz tone.
+std::string ToneWav(double seconds) {
+  const uint32_t rate = 22050;
+  const auto samples = static_cast<uint32_t>(seconds * rate);
+  std::string data;
+  for (uint32_t i = 0; i < samples; ++i) {
+    const auto v = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate));
+    data.push_back(static_cast<char>(v & 0xFF));
+    data.push_back(static_cast<char>((v >> 8) & 0xFF));
+  }
+  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  return "RIFF" + u32(36 + static_cast<uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
+         u32(rate) + u32(rate * 2) + u16(2) + u16(16) + "data" + u32(static_cast<uint32_t>(data.size())) + data;
+}
+
+TEST(PlaybackE2e, DueMusicJobPlaysItsFile) {
+  XSession x;
+  ASSERT_TRUE(x.ok());
+  TempDir dir("playback");
+  const std::string home = dir / "home";
+  fs::create_directories(home);
+  const std::string song = dir / "晨曲.wav";
+  WriteFile(song, ToneWav(2.0));
+  WriteFile(home + "/JobList.dbs",
+            JobFile({"2|1|1|1\t晨曲\t" + song + "\t上午 12:00:00\t2026/12/18 上午 07:00:00"}));
+  LaunchOptions options;
+  options.fake_time = "2026-12-18 06:59:58";
+  // The audio goes into a file in the program's folder instead of a sound card.
+  options.extra_env["TW_MPV_AO"] = "pcm";
+  ProgramRun run(x, home, dir / "run", options);
+  const std::string dump = home + "/audiodump.wav";
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(dump) && fs::file_size(dump) > 44100; }, 15s, 100ms))
+      << run.Log();
+  // The whole file comes out: two seconds of 22050 Hz mono are at least 88200 bytes at any
+  // output format mpv picks.
+  EXPECT_TRUE(WaitUntil([&] { return fs::file_size(dump) >= 88200; }, 10s, 100ms)) << fs::file_size(dump);
+  EXPECT_TRUE(run.process().Running());
+  run.process().Signal(SIGTERM);
+  ASSERT_TRUE(run.process().WaitExit(10s));
+  EXPECT_EQ(run.process().ExitCode(), 0) << run.Log();
+  const auto lines = JobFileLines(ReadFile(home + "/JobList.dbs"));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\t2026/12/18 上午 07:00:0"), std::string::npos) << lines[0];  // LastRun
+  EXPECT_NE(lines[0].find("\t2026/12/19 上午 07:00:00"), std::string::npos) << lines[0];
+}
+
+}  // namespace
+}  // namespace tw::e2e
