@@ -160,7 +160,7 @@ bool WaitUntil(const std::function<bool()>& check, std::chrono::milliseconds tim
 
 XSession::XSession(bool with_tray) {
   int fds[2];
-  if (::pipe(fds) != 0) return;
+  if (::pipe2(fds, O_CLOEXEC) != 0) return;
   const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   xvfb_ = Process(SpawnWith({"Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten",
                              "tcp"},
@@ -174,15 +174,23 @@ XSession::XSession(bool with_tray) {
   if (number.empty() || xvfb_.pid() <= 0) return;
   display_ = ":" + number;
   auto env = Env();
-  wm_ = Spawn({"openbox", "--sm-disable"}, env);
-  const bool wm_up = WaitUntil(
-      [&] {
-        int st = 0;
-        RunCapture({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, env, &st);
-        return st == 0 && RunCapture({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, env).find("window id") !=
-                              std::string::npos;
-      },
-      10s, 50ms);
+  // The server answers once a client can read its root window.
+  const auto answers = [&] {
+    int st = 0;
+    RunCapture({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, env, &st);
+    return st == 0;
+  };
+  const auto wm_running = [&] {
+    return RunCapture({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, env).find("window id") !=
+           std::string::npos;
+  };
+  if (!WaitUntil(answers, 10s, 50ms)) return;
+  // A window manager that could not connect under load is started again.
+  bool wm_up = false;
+  for (int attempt = 0; attempt < 3 && !wm_up; ++attempt) {
+    wm_ = Spawn({"openbox", "--sm-disable"}, env);
+    wm_up = WaitUntil([&] { return wm_running() || !wm_.Running(); }, 10s, 50ms) && wm_running();
+  }
   if (with_tray) {
     tray_ = Spawn({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
                    "--height", "24", "--SetDockType", "true"},

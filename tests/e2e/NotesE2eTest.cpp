@@ -76,9 +76,11 @@ TEST_F(NotesE2e, ThreeDueNotesStackAndADoubleClickClosesOne) {
   }
   WriteFile(home_ + "/JobList.dbs", JobFile(lines));
   LaunchOptions options;
-  options.fake_time = "2026-12-18 09:59:59";
+  options.fake_time = "2026-12-18 09:59:56";  // time enough to start before they come due
   ProgramRun run(x_, home_, run_, options);
-  ASSERT_TRUE(WaitUntil([&] { return Notes().size() == 3; }, 10s, 100ms)) << run.Log();
+  ASSERT_TRUE(WaitUntil([&] { return Notes().size() == 3; }, 10s, 100ms))
+      << Notes().size() << " notes; running " << run.process().Running() << " exit " << run.process().ExitCode()
+      << " main " << x_.FindWindows("Tidewarden").size() << " all notes " << x_.FindAllWindows("記事提醒").size() << "\n" << run.Log() << JobFileLines(ReadFile(home_ + "/JobList.dbs"))[0];
   std::this_thread::sleep_for(500ms);
   auto notes = NotesByTop();
   ASSERT_EQ(notes.size(), 3u);
