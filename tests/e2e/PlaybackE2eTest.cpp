@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -36,6 +37,8 @@ TEST(PlaybackE2e, DueMusicJobPlaysItsFile) {
   TempDir dir("playback");
   const std::string home = dir / "home";
   fs::create_directories(home);
+  // The settings the program ships with (its volume among them).
+  fs::copy_file(TW_SOURCE "/resources/Setting.ini", home + "/Setting.ini");
   const std::string song = dir / "晨曲.wav";
   WriteFile(song, ToneWav(2.0));
   WriteFile(home + "/JobList.dbs",
@@ -51,6 +54,10 @@ TEST(PlaybackE2e, DueMusicJobPlaysItsFile) {
   // The whole file comes out: two seconds of 22050 Hz mono are at least 88200 bytes at any
   // output format mpv picks.
   EXPECT_TRUE(WaitUntil([&] { return fs::file_size(dump) >= 88200; }, 10s, 100ms)) << fs::file_size(dump);
+  // And it is heard: silence would be all zero bytes after the header.
+  const std::string audio = ReadFile(dump).substr(128);
+  const auto sounding = std::count_if(audio.begin(), audio.end(), [](char b) { return b != 0; });
+  EXPECT_GT(sounding, static_cast<long>(audio.size() / 4)) << "the job played silently";
   EXPECT_TRUE(run.process().Running());
   run.process().Signal(SIGTERM);
   ASSERT_TRUE(run.process().WaitExit(10s));
