@@ -41,6 +41,8 @@ class AudioPlayer {
   virtual bool durationKnown() const = 0;
   // 0 to 100.
   virtual void setVolume(int volume) = 0;
+  // The playState codes below.
+  virtual int playState() const = 0;
 };
 
 // Seconds as "mm:ss", or "h:mm:ss" from one hour on; whole seconds, cut down.
@@ -73,7 +75,7 @@ class MediaPlayer : public QObject, public AudioPlayer {
   // The volume as libmpv last reported it (the value set, once libmpv has applied it).
   int volume() const { return volume_; }
 
-  int playState() const { return state_; }
+  int playState() const override { return state_; }
   // What the player is doing, for the status line: connecting, buffering with its share,
   // playing (with the station's current title when a stream sends one), stopped, or the
   // failure and its reason.

@@ -80,8 +80,10 @@ class FakePlayer : public AudioPlayer {
   double duration() const override { return length; }
   bool durationKnown() const override { return known; }
   void setVolume(int v) override { log.push_back("volume " + std::to_string(v)); }
+  int playState() const override { return state; }
 
   std::vector<std::string> log;
+  int state = kStatePlaying;
   double position = 0;
   double length = 0;
   bool known = false;
@@ -239,13 +241,14 @@ TEST_F(PlaybackTest, StreamStartedWhileAFilePlaysFindsTheFileClosed) {
 }
 
 TEST_F(PlaybackTest, ProgressTickFollowsThePositionAndSeesTheEnd) {
-  enum Outcome { kFollows, kNothing, kStops, kRunsAgain };
+  enum Outcome { kFollows, kNothing, kStops, kRunsAgain, kNeverOpened };
   const struct {
     const char* name;
     double position, length;
     bool known, stream;
     int song_loop;
     Outcome outcome;
+    int state = kStatePlaying;
   } cases[] = {
       {"playing", 120, 200.4, true, false, 0, kFollows},
       {"half a second short still plays", 199.4, 200.4, true, false, 0, kFollows},
@@ -258,6 +261,9 @@ TEST_F(PlaybackTest, ProgressTickFollowsThePositionAndSeesTheEnd) {
       {"continuous play", 200, 200, true, false, 1, kRunsAgain},
       {"continuous play before the length is known", 0, 0, false, false, 1, kNothing},
       {"a stream", 200, 200, true, true, 0, kNothing},
+      {"still opening", 0, 0, false, false, 0, kNothing, kStateTransitioning},
+      {"a file that failed to open", 0, 0, false, false, 0, kNeverOpened, kStateStopped},
+      {"failed to open with continuous play", 0, 0, false, false, 1, kNeverOpened, kStateStopped},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -268,6 +274,7 @@ TEST_F(PlaybackTest, ProgressTickFollowsThePositionAndSeesTheEnd) {
     player_.position = c.position;
     player_.length = c.length;
     player_.known = c.known;
+    player_.state = c.state;
     playing_stream_ = c.stream;
     SongLoop = c.song_loop;
     selected_runs_ = 0;
@@ -296,6 +303,12 @@ TEST_F(PlaybackTest, ProgressTickFollowsThePositionAndSeesTheEnd) {
       case kRunsAgain:
         EXPECT_EQ(selected_runs_, 1);
         EXPECT_TRUE(player_.log.empty());
+        break;
+      case kNeverOpened:
+        // The controls show the stop; the player keeps its failure for the status line.
+        EXPECT_TRUE(Idle());
+        EXPECT_TRUE(player_.log.empty());
+        EXPECT_EQ(selected_runs_, 0);
         break;
     }
   }
