@@ -175,7 +175,9 @@ Found Find(const IniFile& file, std::u16string_view section, std::u16string_view
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, size_t max_bytes) {
   bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO or a device by that name cannot hold the program up; it is
+  // refused below as no plain file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) > max_bytes) {
@@ -231,6 +233,10 @@ std::u16string IniRead(const std::string& path, std::u16string_view section,
 
 bool IniWrite(const std::string& path, std::u16string_view section, std::u16string_view key,
               std::u16string_view value) {
+  // A line break would cut the entry and could add sections or keys of its own.
+  for (const std::u16string_view part : {section, key, value}) {
+    if (part.find_first_of(u"\r\n") != std::u16string_view::npos) return false;
+  }
   std::string bytes;
   IniFile file;
   if (ReadWholeFile(path, bytes, kMaxIniBytes)) {

@@ -11,7 +11,7 @@ namespace tw {
 
 std::u16string IniRead(const std::string& path, std::u16string_view section,
                        std::u16string_view key);
-// True when the file was written.
+// True when the file was written. A section, key or value holding a line break is not written.
 bool IniWrite(const std::string& path, std::u16string_view section, std::u16string_view key,
               std::u16string_view value);
 

@@ -115,6 +115,22 @@ TEST_F(IniTest, DamagedFileIsReadAsFarAsItCanBeAndNotRewrittenAsAWhole) {
   EXPECT_EQ(Contents(), junk + "FilesPath=/tmp/\r\n");
 }
 
+TEST_F(IniTest, ValuesWithLineBreaksAreNotWritten) {
+  Write("[Setting]\r\nFilesPath=/music/\r\n");
+  EXPECT_FALSE(IniWrite(path_, u"Setting", u"FilesPath", u"/tmp/x\n[Setting]\nSavedVolume=100"));
+  EXPECT_FALSE(IniWrite(path_, u"Setting", u"Files\rPath", u"/a/"));
+  EXPECT_EQ(Contents(), "[Setting]\r\nFilesPath=/music/\r\n");
+}
+
+TEST_F(IniTest, AFifoByThatNameNeitherBlocksNorIsWrittenOver) {
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  EXPECT_EQ(Read("SavedVolume"), "");  // returns at once instead of waiting for a writer
+  EXPECT_FALSE(IniWrite(path_, u"Setting", u"SavedVolume", u"1"));
+  struct stat st {};
+  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(IniTest, ReadOnlyFolderFailsQuietly) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   Write("[Setting]\r\nSavedVolume=1\r\n");
