@@ -40,6 +40,16 @@ std::string SingleInstanceLock::LockPath() {
   if (runtime != nullptr && *runtime == '/' && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) {
     return std::string(runtime) + "/Tidewarden.lock";
   }
+  // Without a runtime folder, the user's own cache folder: a lock in a folder that every user
+  // can write could be taken by another user, and the program would never start.
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home == '/') {
+    const std::string cache = std::string(home) + "/.cache";
+    ::mkdir(cache.c_str(), 0700);
+    if (::stat(cache.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()) {
+      return cache + "/Tidewarden-" + std::to_string(::getuid()) + ".lock";
+    }
+  }
   const char* tmp = std::getenv("TMPDIR");
   std::string folder = tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
   return folder + "/Tidewarden-" + std::to_string(::getuid()) + ".lock";

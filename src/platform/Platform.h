@@ -22,7 +22,8 @@ class SingleInstanceLock {
   SingleInstanceLock(const SingleInstanceLock&) = delete;
   SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
-  // Path of the lock file for this user.
+  // Path of the lock file for this user: in $XDG_RUNTIME_DIR, else in the user's ~/.cache,
+  // else in the temp folder.
   static std::string LockPath();
   // True when this process now holds the lock.
   bool TryAcquire();

@@ -67,8 +67,16 @@ TEST(Platform, SingleInstanceLockIsHeldUntilReleased) {
     EXPECT_FALSE(third.TryAcquire());
   }
   second.Release();
-  // Without a runtime folder the lock lives in the temp folder, named for the user.
+  // Without a runtime folder the lock lives in the user's own cache folder, named for the user,
+  // where no other user can take it first.
   ScopedEnv no_runtime("XDG_RUNTIME_DIR", nullptr);
+  ScopedEnv home("HOME", dir.c_str());
+  EXPECT_EQ(SingleInstanceLock::LockPath(), (dir / ".cache" / ("Tidewarden-" + std::to_string(::getuid()) + ".lock")).string());
+  SingleInstanceLock in_cache;
+  EXPECT_TRUE(in_cache.TryAcquire());
+  in_cache.Release();
+  // Without either, the temp folder.
+  ScopedEnv no_home("HOME", nullptr);
   EXPECT_NE(SingleInstanceLock::LockPath().find("Tidewarden-" + std::to_string(::getuid())), std::string::npos);
   fs::remove_all(dir);
 }
