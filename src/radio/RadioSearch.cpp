@@ -115,12 +115,16 @@ std::optional<std::u16string> DirectoryRequestUrl(const RadioSearchRequest& requ
 RadioSearch::RadioSearch(StationList& list, RadioSearchView& view, PageFetcher fetcher)
     : list_(list), view_(view), fetcher_(std::move(fetcher)) {}
 
+RadioSearch::~RadioSearch() { *alive_ = false; }
+
 bool RadioSearch::Search(const RadioSearchRequest& request) {
   if (busy_) return false;
   busy_ = true;
+  const std::shared_ptr<bool> alive = alive_;
   const bool ok = (request.radioType == kRadioLiveDoor || request.radioType == kRadioHinet)
                       ? SearchWholeList(request)
                       : SearchThreadRadio(request);
+  if (!*alive) return false;  // gone while the page was fetched
   busy_ = false;
   return ok;
 }
@@ -132,7 +136,9 @@ bool RadioSearch::SearchWholeList(const RadioSearchRequest& request) {
   view_.ProcessPendingMessages();
   page_.clear();
 
+  const std::shared_ptr<bool> alive = alive_;
   const HttpResult fetched = FetchOffThread(*DirectoryRequestUrl(request));
+  if (!*alive) return false;
   if (!fetched.ok) {
     view_.SetSearchButtonEnabled(true);
     view_.ShowFailure(std::u16string(kFailurePrefix) + fetched.error);
@@ -163,7 +169,9 @@ bool RadioSearch::SearchThreadRadio(const RadioSearchRequest& request) {
   bool ok = true;
   std::u16string failure;
   if (const std::optional<std::u16string> url = DirectoryRequestUrl(request)) {
+    const std::shared_ptr<bool> alive = alive_;
     const HttpResult fetched = FetchOffThread(*url);
+    if (!*alive) return false;
     if (!fetched.ok) {
       ok = false;
       failure = fetched.error;

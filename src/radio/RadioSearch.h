@@ -78,6 +78,9 @@ class RadioSearch {
  public:
   // The fetcher defaults to HttpGetText with options().
   RadioSearch(StationList& list, RadioSearchView& view, PageFetcher fetcher = {});
+  // A search under way when the object goes (its window closed meanwhile) ends without
+  // touching it or its list and view again.
+  ~RadioSearch();
   RadioSearch(const RadioSearch&) = delete;
   RadioSearch& operator=(const RadioSearch&) = delete;
 
@@ -105,6 +108,8 @@ class RadioSearch {
   HttpOptions options_;
   std::u16string page_;
   bool busy_ = false;
+  // Cleared when the object goes; a search checks it once its fetch returns.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tw

@@ -310,6 +310,35 @@ TEST_F(RadioSearchTest, TheFetchRunsOffTheCallersThreadWhileItsEventsAreProcesse
 }
 
 // The same search over real HTTP against a local server.
+TEST_F(RadioSearchTest, AWindowClosedDuringTheFetchIsNotTouchedAgain) {
+  for (const int radio_type : {kRadioHinet, kRadioShoutcast}) {
+    SCOPED_TRACE(radio_type);
+    Recorder calls;
+    SpyList rows{calls};
+    SpyView controls{calls};
+    // The search belongs to a window that the event loop deletes during the fetch; the list
+    // and the view here outlive it, so any later call on them shows up.
+    auto* window = new QObject;
+    auto* search = new RadioSearch(rows, controls, [](const std::u16string&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      HttpResult r;
+      r.ok = true;
+      r.text = u"<item id=\"1\" myTitle=\"One\" />";
+      return r;
+    });
+    QObject::connect(window, &QObject::destroyed, [search] { delete search; });
+    QTimer::singleShot(50, window, [window] { window->deleteLater(); });
+    RadioSearchRequest request;
+    request.radioType = radio_type;
+    request.searchType = kSearchByGenre;
+    EXPECT_FALSE(search->Search(request));
+    const std::vector<std::string> log = calls.Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "events");  // nothing after the wait for the page began
+    EXPECT_TRUE(rows.Rows().empty());
+  }
+}
+
 TEST_F(RadioSearchTest, SearchesALocalServerAndRestoresTheControlsWhenItNeverAnswers) {
   test::TestHttpServer server([](const test::HttpRequest& req) {
     test::HttpResponse r;
