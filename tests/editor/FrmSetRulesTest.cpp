@@ -474,6 +474,33 @@ TEST_F(FrmSetRulesTest, ClosingWithSaveWritesAndWithCancelRestores) {
   }
 }
 
+TEST_F(FrmSetRulesTest, SaveThatCannotWriteKeepsTheEditorOpenAndTheChanges) {
+  OpenWith({MakeJob(u"A", kMediaNote, u"a", At(2026, 12, 19, 9, 0))});
+  rules_.cmdNew_Click();
+  rules_.txtDesc.text = u"B";
+  rules_.cboMediaTypeIndex = kMediaNote;
+  rules_.txtSrc.text = u"b";
+  rules_.cmdSaveJob_Click();
+  ASSERT_EQ(Jobs.size(), 2u);
+  const std::string path = JobListPath;
+  JobListPath = (dir_ / "no-such-folder" / "JobList.dbs").string();
+  rules_.cmdSave_Click();
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_NE(host_.messages[0].find(u"無法寫入排程檔案"), std::u16string::npos);
+  EXPECT_EQ(host_.closed, 0);
+  EXPECT_EQ(host_.done, 0);
+  ASSERT_EQ(Jobs.size(), 2u);  // nothing reloaded over the change
+  ExpectListMode(rules_, false);
+  // Once the file can be written again, the same button saves and closes.
+  JobListPath = path;
+  rules_.cmdSave_Click();
+  EXPECT_EQ(host_.closed, 1);
+  Jobs.clear();
+  LoadJobs([&] { return now_; });
+  ASSERT_EQ(Jobs.size(), 2u);
+  EXPECT_EQ(Jobs[1].Name, u"B");
+}
+
 TEST_F(FrmSetRulesTest, SourceChoosersFollowTheKind) {
   OpenWith({});
   rules_.cmdNew_Click();
