@@ -75,14 +75,14 @@ FrmSetRules::FrmSetRules(FrmSetHost& host, std::function<DateTime()> clock,
 }
 
 void FrmSetRules::Open(int main_selected_row) {
-  rows.clear();
+  lstJobs.clear();
   if (LoadJobs(clock_)) {
     for (const auto& job : Jobs) {
-      if (!job.Deleted) rows.push_back({job.Name, job.Index, false});
+      if (!job.Deleted) lstJobs.push_back({job.Name, job.Index, false});
     }
   }
-  if (main_selected_row >= 0 && main_selected_row < static_cast<int>(rows.size())) {
-    rows[static_cast<size_t>(main_selected_row)].selected = true;
+  if (main_selected_row >= 0 && main_selected_row < static_cast<int>(lstJobs.size())) {
+    lstJobs[static_cast<size_t>(main_selected_row)].selected = true;
   }
   SetListEnabled(true);
   SetChanged(false);
@@ -176,11 +176,11 @@ void FrmSetRules::cmdNew_Click() {
 
 void FrmSetRules::cmdEdit_Click() {
   const int row = FirstSelectedRow();
-  if (row >= 0) BeginEdit(rows[static_cast<size_t>(row)].position);
+  if (row >= 0) BeginEdit(lstJobs[static_cast<size_t>(row)].position);
 }
 
 void FrmSetRules::lstJobs_DblClick(int row) {
-  if (row >= 0 && row < static_cast<int>(rows.size())) BeginEdit(rows[static_cast<size_t>(row)].position);
+  if (row >= 0 && row < static_cast<int>(lstJobs.size())) BeginEdit(lstJobs[static_cast<size_t>(row)].position);
 }
 
 void FrmSetRules::cmdSaveJob_Click() {
@@ -257,10 +257,10 @@ void FrmSetRules::cmdSaveJob_Click() {
     CurrentJob.Index = static_cast<int32_t>(Jobs.size());
     CurrentJob.Number = CurrentJob.Index + 1;
     Jobs.push_back(CurrentJob);
-    rows.push_back({CurrentJob.Name, CurrentJob.Index, false});
+    lstJobs.push_back({CurrentJob.Name, CurrentJob.Index, false});
   } else {
     const int row = RowOfPosition(CurrentJob.Index);
-    if (row >= 0) rows[static_cast<size_t>(row)].text = CurrentJob.Name;
+    if (row >= 0) lstJobs[static_cast<size_t>(row)].text = CurrentJob.Name;
   }
   Jobs[static_cast<size_t>(CurrentJob.Index)] = CurrentJob;
   // 10.
@@ -301,13 +301,13 @@ void FrmSetRules::cmdDel_Click() {
     return;
   }
   SetListEnabled(false);
-  const int32_t position = rows[static_cast<size_t>(row)].position;
+  const int32_t position = lstJobs[static_cast<size_t>(row)].position;
   ScheduleJob& job = Jobs[static_cast<size_t>(position)];
   if (!host_.AskYesNo(u"您確定要移除【" + job.Name + u"】嗎？")) {
     SetListEnabled(true);
     return;
   }
-  rows.erase(rows.begin() + row);
+  lstJobs.erase(lstJobs.begin() + row);
   job.Deleted = true;
   job.MediaType = kMediaRadio;
   job.Name.clear();
@@ -317,7 +317,7 @@ void FrmSetRules::cmdDel_Click() {
   job.NextRun = 0;
   SetListEnabled(true);
   SetChanged(true);
-  if (!rows.empty()) SelectOnly(row < static_cast<int>(rows.size()) ? row : static_cast<int>(rows.size()) - 1);
+  if (!lstJobs.empty()) SelectOnly(row < static_cast<int>(lstJobs.size()) ? row : static_cast<int>(lstJobs.size()) - 1);
   else UpdateRowButtons();
 }
 
@@ -359,39 +359,39 @@ void FrmSetRules::cboMediaType_Click() { SetApplyEnabled(true); }
 void FrmSetRules::chkEnabled_Click() { SetApplyEnabled(true); }
 
 void FrmSetRules::SelectRow(int row, bool selected) {
-  if (row < 0 || row >= static_cast<int>(rows.size())) return;
-  rows[static_cast<size_t>(row)].selected = selected;
+  if (row < 0 || row >= static_cast<int>(lstJobs.size())) return;
+  lstJobs[static_cast<size_t>(row)].selected = selected;
   UpdateRowButtons();
 }
 
 void FrmSetRules::SelectOnly(int row) {
-  for (auto& r : rows) r.selected = false;
+  for (auto& r : lstJobs) r.selected = false;
   SelectRow(row, true);
   UpdateRowButtons();
 }
 
 void FrmSetRules::ClearSelection() {
-  for (auto& r : rows) r.selected = false;
+  for (auto& r : lstJobs) r.selected = false;
   UpdateRowButtons();
 }
 
 int FrmSetRules::FirstSelectedRow() const {
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].selected) return static_cast<int>(i);
+  for (size_t i = 0; i < lstJobs.size(); ++i) {
+    if (lstJobs[i].selected) return static_cast<int>(i);
   }
   return -1;
 }
 
 const ScheduleJob* FrmSetRules::JobOfRow(int row) const {
-  if (row < 0 || row >= static_cast<int>(rows.size())) return nullptr;
-  const int32_t position = rows[static_cast<size_t>(row)].position;
+  if (row < 0 || row >= static_cast<int>(lstJobs.size())) return nullptr;
+  const int32_t position = lstJobs[static_cast<size_t>(row)].position;
   if (position < 0 || position >= static_cast<int32_t>(Jobs.size())) return nullptr;
   return &Jobs[static_cast<size_t>(position)];
 }
 
 int FrmSetRules::RowOfPosition(int32_t position) const {
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].position == position) return static_cast<int>(i);
+  for (size_t i = 0; i < lstJobs.size(); ++i) {
+    if (lstJobs[i].position == position) return static_cast<int>(i);
   }
   return -1;
 }

@@ -87,7 +87,7 @@ class FrmSetRules {
   // Working data.
   ScheduleJob CurrentJob;
   bool Changed = false;
-  std::vector<ListRow> rows;  // lstJobs
+  std::vector<ListRow> lstJobs;  // the rows of the list
 
   // Fields.
   Control txtDesc, txtSrc, txtValue, lblType2;

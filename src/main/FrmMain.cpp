@@ -7,7 +7,7 @@
 
 #include "core/Jobs.h"
 #include "core/Settings.h"
-#include "notes/FrmNotes.h"
+#include "notes/frmNotes.h"
 #include "platform/Platform.h"
 #include "platform/RunCommand.h"
 #include "ui/FormRuntime.h"
@@ -44,7 +44,7 @@ class QtJobTimer : public JobTimer {
 class NoteWindows : public NotePopups {
  public:
   bool ShowNote(const std::u16string& note_text, const std::u16string& now_text) override {
-    auto* note = new FrmNotes();
+    auto* note = new frmNotes();
     note->show();
     note->FormTime(note_text, now_text);
     return true;

@@ -169,10 +169,10 @@ TEST_F(FrmSetRulesTest, ModesSetEveryControl) {
 TEST_F(FrmSetRulesTest, OpeningSelectsTheMainWindowsRow) {
   OpenWith({MakeJob(u"A", kMediaNote, u"a", At(2026, 12, 19)), MakeJob(u"B", kMediaNote, u"b", At(2026, 12, 19))},
            1);
-  ASSERT_EQ(rules_.rows.size(), 2u);
+  ASSERT_EQ(rules_.lstJobs.size(), 2u);
   EXPECT_EQ(rules_.FirstSelectedRow(), 1);
-  EXPECT_EQ(rules_.rows[1].text, u"B");
-  EXPECT_EQ(rules_.rows[1].position, 1);
+  EXPECT_EQ(rules_.lstJobs[1].text, u"B");
+  EXPECT_EQ(rules_.lstJobs[1].position, 1);
   ExpectListMode(rules_, true);
 }
 
@@ -250,7 +250,7 @@ TEST_F(FrmSetRulesTest, RepeatCountIsCheckedAndRounded) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Jobs.clear();
-    rules_.rows.clear();
+    rules_.lstJobs.clear();
     host_.messages.clear();
     rules_.cmdNew_Click();
     rules_.txtSrc.text = ToU16(music_);
@@ -317,7 +317,7 @@ TEST_F(FrmSetRulesTest, EveryRefusalLeavesTableAndEditModeAsTheyWere) {
       EXPECT_EQ(Jobs[i].Source, before[i].Source);
       EXPECT_EQ(Jobs[i].MediaType, before[i].MediaType);
     }
-    EXPECT_EQ(rules_.rows[0].text, u"Alpha");
+    EXPECT_EQ(rules_.lstJobs[0].text, u"Alpha");
     ExpectEditMode(rules_);
     rules_.cmdCancelJob_Click();
   }
@@ -356,7 +356,7 @@ TEST_F(FrmSetRulesTest, AcceptedSourcesAndNames) {
     EXPECT_EQ(Jobs[0].Source, c.typed ? c.stored : ToU16(music_));
     EXPECT_EQ(Jobs[0].MediaType, c.media);
     EXPECT_EQ(Jobs[0].Name, c.name);
-    EXPECT_EQ(rules_.rows[0].text, c.name);
+    EXPECT_EQ(rules_.lstJobs[0].text, c.name);
     EXPECT_EQ(exists_asked_.size(), c.media == 1 ? 1u : 0u);  // only music files are looked for
     EXPECT_EQ(rules_.FirstSelectedRow(), 0);
     EXPECT_EQ(host_.redrawn.back(), 0);
@@ -386,8 +386,8 @@ TEST_F(FrmSetRulesTest, AppliedJobTakesEveryField) {
   EXPECT_EQ(job.NextRun, At(2026, 12, 19, 7, 30, 15));  // the first daily slot not before now
   EXPECT_EQ(job.Index, 0);
   EXPECT_EQ(job.LastRun, 0.0);
-  ASSERT_EQ(rules_.rows.size(), 1u);
-  EXPECT_EQ(rules_.rows[0].position, 0);
+  ASSERT_EQ(rules_.lstJobs.size(), 1u);
+  EXPECT_EQ(rules_.lstJobs[0].position, 0);
   EXPECT_EQ(rules_.FirstSelectedRow(), -1);  // after a new job the selection stays as it was
 }
 
@@ -400,13 +400,13 @@ TEST_F(FrmSetRulesTest, RowsKeepReachingTheirJobsAfterARemoval) {
   rules_.cmdDel_Click();
   ASSERT_EQ(host_.questions.size(), 1u);
   EXPECT_EQ(host_.questions[0], u"您確定要移除【A】嗎？");
-  EXPECT_EQ(rules_.rows.size(), 3u);  // No keeps it
+  EXPECT_EQ(rules_.lstJobs.size(), 3u);  // No keeps it
   ExpectListMode(rules_, true);
   EXPECT_FALSE(rules_.Changed);
 
   host_.answer_yes = true;
   rules_.cmdDel_Click();
-  ASSERT_EQ(rules_.rows.size(), 2u);
+  ASSERT_EQ(rules_.lstJobs.size(), 2u);
   EXPECT_TRUE(Jobs[0].Deleted);
   EXPECT_EQ(Jobs[0].Name, u"");
   EXPECT_EQ(Jobs[0].Interval, 10);
@@ -423,7 +423,7 @@ TEST_F(FrmSetRulesTest, RowsKeepReachingTheirJobsAfterARemoval) {
   rules_.txtDesc.text = u"C2";
   rules_.cmdSaveJob_Click();
   EXPECT_EQ(Jobs[2].Name, u"C2");
-  EXPECT_EQ(rules_.rows[1].text, u"C2");
+  EXPECT_EQ(rules_.lstJobs[1].text, u"C2");
   EXPECT_EQ(Jobs[1].Name, u"B");
 
   // A removed job's old name is free again; a new job goes to the end of the table.
@@ -435,7 +435,7 @@ TEST_F(FrmSetRulesTest, RowsKeepReachingTheirJobsAfterARemoval) {
   EXPECT_TRUE(host_.messages.empty());
   ASSERT_EQ(Jobs.size(), 4u);
   EXPECT_EQ(Jobs[3].Name, u"a");
-  EXPECT_EQ(rules_.rows.back().position, 3);
+  EXPECT_EQ(rules_.lstJobs.back().position, 3);
 }
 
 TEST_F(FrmSetRulesTest, RemovingTheLastAndTheOnlyRow) {
@@ -443,10 +443,10 @@ TEST_F(FrmSetRulesTest, RemovingTheLastAndTheOnlyRow) {
   OpenWith({MakeJob(u"A", kMediaNote, u"a", future), MakeJob(u"B", kMediaNote, u"b", future)});
   rules_.SelectOnly(1);
   rules_.cmdDel_Click();
-  ASSERT_EQ(rules_.rows.size(), 1u);
+  ASSERT_EQ(rules_.lstJobs.size(), 1u);
   EXPECT_EQ(rules_.FirstSelectedRow(), 0);  // the new last row
   rules_.cmdDel_Click();
-  EXPECT_TRUE(rules_.rows.empty());
+  EXPECT_TRUE(rules_.lstJobs.empty());
   EXPECT_FALSE(rules_.cmdEdit.enabled);
   EXPECT_FALSE(rules_.cmdDel.enabled);
   rules_.cmdDel_Click();  // nothing selected: nothing asked

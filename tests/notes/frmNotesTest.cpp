@@ -1,4 +1,4 @@
-#include "notes/FrmNotes.h"
+#include "notes/frmNotes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +21,19 @@ QApplication& App() {
   return *app;
 }
 
-class FrmNotesTest : public ::testing::Test {
+class frmNotesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     App();
-    FrmNotes::FadePause = [this](int ms) { paused_ms_ += ms; };
+    frmNotes::FadePause = [this](int ms) { paused_ms_ += ms; };
   }
   void TearDown() override {
-    for (FrmNotes* note : std::vector<FrmNotes*>(FrmNotes::OpenNotes())) delete note;
+    for (frmNotes* note : std::vector<frmNotes*>(frmNotes::OpenNotes())) delete note;
     QCoreApplication::processEvents();
   }
   // Opens a pop-up as the scheduler does: new, shown, then the note drawn.
-  FrmNotes* Open(const std::u16string& text, std::vector<int>* opacities = nullptr) {
-    auto* note = new FrmNotes();
+  frmNotes* Open(const std::u16string& text, std::vector<int>* opacities = nullptr) {
+    auto* note = new frmNotes();
     if (opacities) note->OpacityWatcher = [opacities](int v) { opacities->push_back(v); };
     note->show();
     note->FormTime(text, u"2026/12/18 下午 03:04:05");
@@ -68,28 +68,28 @@ int Bands(const std::vector<int>& rows, int from_y) {
   return bands;
 }
 
-TEST_F(FrmNotesTest, FadesInToRestAndOutToNothing) {
+TEST_F(frmNotesTest, FadesInToRestAndOutToNothing) {
   std::vector<int> opacities;
-  FrmNotes* note = Open(u"喝水", &opacities);
+  frmNotes* note = Open(u"喝水", &opacities);
   EXPECT_EQ(opacities, (std::vector<int>{0, 0, 40, 80, 120, 160, 200, 240, 230}));
   EXPECT_EQ(paused_ms_, 7 * 30);
   EXPECT_NEAR(note->windowOpacity(), 230 / 255.0, 0.01);
 
   opacities.clear();
   paused_ms_ = 0;
-  QPointer<FrmNotes> watch(note);
+  QPointer<frmNotes> watch(note);
   note->CloseWithFade();
   EXPECT_EQ(opacities, (std::vector<int>{200, 160, 120, 80, 40, 0}));
   EXPECT_EQ(paused_ms_, 6 * 30);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(watch.isNull());
-  EXPECT_TRUE(FrmNotes::OpenNotes().empty());
+  EXPECT_TRUE(frmNotes::OpenNotes().empty());
 }
 
-TEST_F(FrmNotesTest, DrawsTitleAndDecodedLinesThatStay) {
-  FrmNotes* one = Open(u"第一行");
+TEST_F(frmNotesTest, DrawsTitleAndDecodedLinesThatStay) {
+  frmNotes* one = Open(u"第一行");
   const int one_line = Bands(InkedRows(one->Surface(), 8), 20);
-  FrmNotes* two = Open(u"第一行\\r\\n第二行");
+  frmNotes* two = Open(u"第一行\\r\\n第二行");
   const int two_lines = Bands(InkedRows(two->Surface(), 8), 20);
   EXPECT_EQ(one_line, 1);
   EXPECT_EQ(two_lines, 2);
@@ -108,10 +108,10 @@ TEST_F(FrmNotesTest, DrawsTitleAndDecodedLinesThatStay) {
   }
 }
 
-TEST_F(FrmNotesTest, EachNewNoteGoesBelowTheOpenOnesAndClosingLeavesTheRest) {
-  FrmNotes* a = Open(u"a");
-  FrmNotes* b = Open(u"b");
-  FrmNotes* c = Open(u"c");
+TEST_F(frmNotesTest, EachNewNoteGoesBelowTheOpenOnesAndClosingLeavesTheRest) {
+  frmNotes* a = Open(u"a");
+  frmNotes* b = Open(u"b");
+  frmNotes* c = Open(u"c");
   const int step = 900 / 15;  // 900 twips at 96 dpi
   EXPECT_EQ(b->x(), a->x());
   EXPECT_EQ(c->x(), a->x());
@@ -120,19 +120,19 @@ TEST_F(FrmNotesTest, EachNewNoteGoesBelowTheOpenOnesAndClosingLeavesTheRest) {
   const QPoint a_at = a->pos(), c_at = c->pos();
   b->CloseWithFade();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(FrmNotes::OpenNotes().size(), 2u);
+  EXPECT_EQ(frmNotes::OpenNotes().size(), 2u);
   EXPECT_EQ(a->pos(), a_at);
   EXPECT_EQ(c->pos(), c_at);
 }
 
-TEST_F(FrmNotesTest, CloseMarkAndDoubleClickClose) {
-  FrmNotes* note = Open(u"x");
+TEST_F(frmNotesTest, CloseMarkAndDoubleClickClose) {
+  frmNotes* note = Open(u"x");
   QLabel* mark = note->picCerrar();
   ASSERT_NE(mark, nullptr);
   EXPECT_EQ(mark->cursor().shape(), Qt::PointingHandCursor);
   EXPECT_EQ(mark->geometry().right(), note->width() - 1 - 1 - 5);  // 5 pixels from the client's right edge
   EXPECT_EQ(mark->y(), 1 + 5);
-  QPointer<FrmNotes> watch(note);
+  QPointer<frmNotes> watch(note);
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(8, 8), mark->mapToGlobal(QPointF(8, 8)), Qt::LeftButton,
                     Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(mark, &press);
@@ -143,8 +143,8 @@ TEST_F(FrmNotesTest, CloseMarkAndDoubleClickClose) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(watch.isNull());
 
-  FrmNotes* other = Open(u"y");
-  QPointer<FrmNotes> watch_other(other);
+  frmNotes* other = Open(u"y");
+  QPointer<frmNotes> watch_other(other);
   QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(100, 100), other->mapToGlobal(QPointF(100, 100)),
                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(other, &dbl);
@@ -152,8 +152,8 @@ TEST_F(FrmNotesTest, CloseMarkAndDoubleClickClose) {
   EXPECT_TRUE(watch_other.isNull());
 }
 
-TEST_F(FrmNotesTest, MouseMoveBringsTheNoteBackOnScreen) {
-  FrmNotes* note = Open(u"x");
+TEST_F(frmNotesTest, MouseMoveBringsTheNoteBackOnScreen) {
+  frmNotes* note = Open(u"x");
   const QSize screen = QGuiApplication::primaryScreen()->size();
   struct Case {
     QPoint at, expected;

@@ -1,4 +1,4 @@
-#include "FrmNotes.h"
+#include "frmNotes.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -28,8 +28,8 @@ constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kWheat = 0xFFF5DEB3u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-std::vector<FrmNotes*>& Registry() {
-  static std::vector<FrmNotes*> notes;
+std::vector<frmNotes*>& Registry() {
+  static std::vector<frmNotes*> notes;
   return notes;
 }
 
@@ -37,11 +37,11 @@ QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_
 
 }  // namespace
 
-std::function<void(int)> FrmNotes::FadePause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+std::function<void(int)> frmNotes::FadePause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
 
-const std::vector<FrmNotes*>& FrmNotes::OpenNotes() { return Registry(); }
+const std::vector<frmNotes*>& frmNotes::OpenNotes() { return Registry(); }
 
-FrmNotes::FrmNotes() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
+frmNotes::frmNotes() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("記事提醒"));
   setMouseTracking(true);
@@ -61,26 +61,27 @@ FrmNotes::FrmNotes() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
   Registry().push_back(this);
 }
 
-FrmNotes::~FrmNotes() {
+frmNotes::~frmNotes() {
   auto& notes = Registry();
   notes.erase(std::remove(notes.begin(), notes.end(), this), notes.end());
 }
 
-void FrmNotes::showEvent(QShowEvent* event) {
+void frmNotes::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!loaded_) Load();
 }
 
-void FrmNotes::Load() {
+void frmNotes::Load() {
   loaded_ = true;
-  close_mark_->setCursor(Qt::PointingHandCursor);
+  HandCursor = QCursor(Qt::PointingHandCursor);
+  close_mark_->setCursor(HandCursor);
   close_mark_->move(kBorderPixels + surface_.width() - close_mark_->width() - 5, kBorderPixels + 5);
 
   const double tpp = TwipsPerPixel();
   const double outer_w = kClientWidthTwips + 2 * kBorderPixels * tpp;
   const double outer_h = kClientHeightTwips + 2 * kBorderPixels * tpp;
   std::vector<TwipsRect> open;
-  for (const FrmNotes* note : Registry()) {
+  for (const frmNotes* note : Registry()) {
     const QRect g = note->frameGeometry();
     open.push_back({g.x() * tpp, g.y() * tpp, g.width() * tpp, g.height() * tpp});
   }
@@ -89,12 +90,12 @@ void FrmNotes::Load() {
   SetOpacity(0);
 }
 
-void FrmNotes::SetOpacity(int opacity) {
+void frmNotes::SetOpacity(int opacity) {
   setWindowOpacity(opacity / 255.0);
   if (OpacityWatcher) OpacityWatcher(opacity);
 }
 
-void FrmNotes::FormTime(const std::u16string& note_text, const std::u16string& title) {
+void frmNotes::FormTime(const std::u16string& note_text, const std::u16string& title) {
   surface_.fill(ToQColor(kSysButtonFace));
   DrawShadowText(surface_, Q(title), 2, 2, kIndigo, kWheat, kWhite, QStringLiteral("Arial Unicode MS"), 12,
                  kFontBold);
@@ -109,7 +110,7 @@ void FrmNotes::FormTime(const std::u16string& note_text, const std::u16string& t
   repaint();
 }
 
-void FrmNotes::CloseWithFade() {
+void frmNotes::CloseWithFade() {
   if (closing_) return;
   closing_ = true;
   for (const int opacity : FadeOutSteps()) {
@@ -120,13 +121,13 @@ void FrmNotes::CloseWithFade() {
   close();
 }
 
-void FrmNotes::paintEvent(QPaintEvent*) {
+void frmNotes::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), ToQColor(MixColor(0, kSysButtonFace, 110)));
   painter.drawImage(kBorderPixels, kBorderPixels, surface_);
 }
 
-bool FrmNotes::event(QEvent* event) {
+bool frmNotes::event(QEvent* event) {
   // A window the user closes some other way still leaves the list of open notes at once.
   if (event->type() == QEvent::Close) {
     auto& notes = Registry();
@@ -135,11 +136,11 @@ bool FrmNotes::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-void FrmNotes::mousePressEvent(QMouseEvent* event) {
+void frmNotes::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) drag_from_ = event->globalPosition().toPoint();
 }
 
-void FrmNotes::mouseMoveEvent(QMouseEvent* event) {
+void frmNotes::mouseMoveEvent(QMouseEvent* event) {
   // The window manager moves the note once the pressed mouse really moves, so that a click
   // or a double click stays a click.
   if ((event->buttons() & Qt::LeftButton) && drag_from_ &&
@@ -152,13 +153,13 @@ void FrmNotes::mouseMoveEvent(QMouseEvent* event) {
   KeepOnPrimaryScreen();
 }
 
-void FrmNotes::mouseReleaseEvent(QMouseEvent*) { drag_from_.reset(); }
+void frmNotes::mouseReleaseEvent(QMouseEvent*) { drag_from_.reset(); }
 
-void FrmNotes::mouseDoubleClickEvent(QMouseEvent* event) {
+void frmNotes::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) CloseWithFade();
 }
 
-void FrmNotes::KeepOnPrimaryScreen() {
+void frmNotes::KeepOnPrimaryScreen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect g = frameGeometry();
@@ -168,7 +169,7 @@ void FrmNotes::KeepOnPrimaryScreen() {
   if (kept.left != g.x() || kept.top != g.y()) move(static_cast<int>(kept.left), static_cast<int>(kept.top));
 }
 
-bool FrmNotes::eventFilter(QObject* watched, QEvent* event) {
+bool frmNotes::eventFilter(QObject* watched, QEvent* event) {
   if (watched == close_mark_) {
     switch (event->type()) {
       case QEvent::MouseButtonPress:

@@ -1,6 +1,7 @@
 #pragma once
 // The reminder note pop-up: a small frameless window that fades in with the note and the time
 // it came up, can be dragged, and fades out when closed. Every due note gets its own window.
+#include <QCursor>
 #include <QImage>
 #include <QWidget>
 #include <functional>
@@ -12,12 +13,12 @@ class QLabel;
 
 namespace tw {
 
-class FrmNotes : public QWidget {
+class frmNotes : public QWidget {
   Q_OBJECT
 
  public:
-  FrmNotes();
-  ~FrmNotes() override;
+  frmNotes();
+  ~frmNotes() override;
 
   // Draws the title and the note (in its stored form, line breaks as backslash-r-backslash-n)
   // and fades the window in. Call after show().
@@ -27,7 +28,7 @@ class FrmNotes : public QWidget {
   void CloseWithFade();
 
   // The pop-ups open now, in the order they were opened.
-  static const std::vector<FrmNotes*>& OpenNotes();
+  static const std::vector<frmNotes*>& OpenNotes();
 
   // What is drawn on the window, client area only.
   const QImage& Surface() const { return surface_; }
@@ -53,6 +54,7 @@ class FrmNotes : public QWidget {
   void SetOpacity(int opacity);
   void KeepOnPrimaryScreen();
 
+  QCursor HandCursor;  // shown over the close mark
   QImage surface_;
   QLabel* close_mark_ = nullptr;
   bool loaded_ = false;
