@@ -103,45 +103,30 @@ class FrmSetRulesTest : public ::testing::Test {
 };
 
 // The control states of the two modes, as fields and labels, buttons and host boxes show them.
-void ExpectListMode(const FrmSetRules& r, bool row_selected) {
-  EXPECT_TRUE(r.piclstJobs.enabled);
-  EXPECT_TRUE(r.cmdNew.enabled);
-  EXPECT_EQ(r.cmdEdit.enabled, row_selected);
-  EXPECT_EQ(r.cmdDel.enabled, row_selected);
-  EXPECT_TRUE(r.picSave.visible);
-  EXPECT_TRUE(r.cmdSave.enabled);
+void ExpectMode(const FrmSetRules& r, bool edit, bool row_selected) {
+  const bool list = !edit;
+  EXPECT_EQ(r.piclstJobs.enabled, list);
+  EXPECT_EQ(r.cmdNew.enabled, list);
+  EXPECT_EQ(r.cmdEdit.enabled, list && row_selected);
+  EXPECT_EQ(r.cmdDel.enabled, list && row_selected);
+  EXPECT_EQ(r.picSave.visible, list);
+  EXPECT_EQ(r.cmdSave.enabled, list);
   EXPECT_EQ(r.cmdSave.text, r.Changed ? u"儲存" : u"關閉");
-  EXPECT_TRUE(r.picCancel.visible);
-  EXPECT_EQ(r.cmdCancel.enabled, r.Changed);
-  EXPECT_FALSE(r.picSaveJob.visible);
-  EXPECT_FALSE(r.picCancelJob.visible);
-  EXPECT_FALSE(r.cmdSaveJob.enabled);
-  EXPECT_FALSE(r.cmdCancelJob.enabled);
+  EXPECT_EQ(r.picCancel.visible, list);
+  if (list) EXPECT_EQ(r.cmdCancel.enabled, r.Changed);
+  EXPECT_EQ(r.picSaveJob.visible, edit);
+  EXPECT_EQ(r.picCancelJob.visible, edit);
+  EXPECT_EQ(r.cmdSaveJob.enabled, edit);
+  EXPECT_EQ(r.cmdCancelJob.enabled, edit);
   for (const Control* c : {&r.cmdFiles, &r.chkEnabled, &r.lblDesc, &r.txtDesc, &r.lblSrc, &r.lblMediaType,
                            &r.txtSrc, &r.cboMediaType, &r.lblSrtDate, &r.lblType2, &r.lblTimeType,
                            &r.cboTimeType, &r.txtValue, &r.dtpDate, &r.dtpTime}) {
-    EXPECT_FALSE(c->enabled);
+    EXPECT_EQ(c->enabled, edit);
   }
 }
 
-void ExpectEditMode(const FrmSetRules& r) {
-  EXPECT_FALSE(r.piclstJobs.enabled);
-  EXPECT_FALSE(r.cmdNew.enabled);
-  EXPECT_FALSE(r.cmdEdit.enabled);
-  EXPECT_FALSE(r.cmdDel.enabled);
-  EXPECT_FALSE(r.picSave.visible);
-  EXPECT_FALSE(r.cmdSave.enabled);
-  EXPECT_FALSE(r.picCancel.visible);
-  EXPECT_TRUE(r.picSaveJob.visible);
-  EXPECT_TRUE(r.picCancelJob.visible);
-  EXPECT_TRUE(r.cmdSaveJob.enabled);
-  EXPECT_TRUE(r.cmdCancelJob.enabled);
-  for (const Control* c : {&r.cmdFiles, &r.chkEnabled, &r.lblDesc, &r.txtDesc, &r.lblSrc, &r.lblMediaType,
-                           &r.txtSrc, &r.cboMediaType, &r.lblSrtDate, &r.lblType2, &r.lblTimeType,
-                           &r.cboTimeType, &r.txtValue, &r.dtpDate, &r.dtpTime}) {
-    EXPECT_TRUE(c->enabled);
-  }
-}
+void ExpectListMode(const FrmSetRules& r, bool row_selected) { ExpectMode(r, false, row_selected); }
+void ExpectEditMode(const FrmSetRules& r) { ExpectMode(r, true, false); }
 
 TEST_F(FrmSetRulesTest, ModesSetEveryControl) {
   OpenWith({MakeJob(u"A", kMediaMusic, ToU16(music_), At(2026, 12, 19))});
