@@ -113,7 +113,9 @@ void ExpectMode(const FrmSetRules& r, bool edit, bool row_selected) {
   EXPECT_EQ(r.cmdSave.enabled, list);
   EXPECT_EQ(r.cmdSave.text, r.Changed ? u"儲存" : u"關閉");
   EXPECT_EQ(r.picCancel.visible, list);
-  if (list) EXPECT_EQ(r.cmdCancel.enabled, r.Changed);
+  if (list) {
+    EXPECT_EQ(r.cmdCancel.enabled, r.Changed);
+  }
   EXPECT_EQ(r.picSaveJob.visible, edit);
   EXPECT_EQ(r.picCancelJob.visible, edit);
   EXPECT_EQ(r.cmdSaveJob.enabled, edit);
