@@ -75,16 +75,10 @@ void SplitLines(const std::basic_string<Unit>& units, std::string_view bytes, si
 IniFile Decode(const std::string& bytes) {
   IniFile file;
   std::string_view body = bytes;
-  if (body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0xFF &&
-      static_cast<unsigned char>(body[1]) == 0xFE) {
+  if (HasUtf16LeBom(body)) {
     file.utf16 = true;
     body.remove_prefix(2);
-    std::u16string units;
-    for (size_t i = 0; i + 1 < body.size(); i += 2) {
-      units.push_back(static_cast<char16_t>(static_cast<unsigned char>(body[i]) |
-                                            (static_cast<unsigned char>(body[i + 1]) << 8)));
-    }
-    SplitLines(units, body, 2, file);
+    SplitLines(Utf16LeToUnits(body), body, 2, file);
     if (body.size() % 2 != 0 && !file.lines.empty()) file.lines.back().eol += body.back();
   } else {
     SplitLines(std::string(body), body, 1, file);
@@ -95,10 +89,7 @@ IniFile Decode(const std::string& bytes) {
 std::string EncodeText(const IniFile& file, std::u16string_view text) {
   if (!file.utf16) return Utf16ToUtf8(text);
   std::string out;
-  for (const char16_t c : text) {
-    out.push_back(static_cast<char>(c & 0xFF));
-    out.push_back(static_cast<char>(c >> 8));
-  }
+  AppendUtf16Le(out, text);
   return out;
 }
 

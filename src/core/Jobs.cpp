@@ -35,16 +35,6 @@ std::optional<JobFileProblem> g_problem;
 
 constexpr std::u16string_view kLineBreak = u"\r\n";
 
-void AppendUtf16Le(std::string& out, std::u16string_view text) {
-  const size_t at = out.size();
-  out.resize(at + text.size() * 2);
-  char* p = out.data() + at;
-  for (const char16_t c : text) {
-    *p++ = static_cast<char>(c & 0xFF);
-    *p++ = static_cast<char>(c >> 8);
-  }
-}
-
 std::vector<std::u16string_view> Split(std::u16string_view text, char16_t separator) {
   std::vector<std::u16string_view> parts;
   size_t start = 0;
@@ -126,18 +116,13 @@ bool OpenTextForRead(const std::string& path) {
     return false;
   }
   std::string_view body = bytes;
-  if (body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0xFF &&
-      static_cast<unsigned char>(body[1]) == 0xFE) {
+  if (HasUtf16LeBom(body)) {
     body.remove_prefix(2);
     if (body.size() % 2 != 0) {
       g_read_result = TextReadResult::Unreadable;
       return false;
     }
-    g_read_text.resize(body.size() / 2);
-    for (size_t i = 0; i < g_read_text.size(); ++i) {
-      g_read_text[i] = static_cast<char16_t>(static_cast<unsigned char>(body[2 * i]) |
-                                             (static_cast<unsigned char>(body[2 * i + 1]) << 8));
-    }
+    g_read_text = Utf16LeToUnits(body);
   } else if (IsValidUtf8(body)) {
     if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
     g_read_text = Utf8ToUtf16(body);

@@ -124,6 +124,30 @@ std::u16string Windows1252ToUtf16(std::string_view bytes) {
   return out;
 }
 
+void AppendUtf16Le(std::string& out, std::u16string_view text) {
+  const size_t at = out.size();
+  out.resize(at + text.size() * 2);
+  char* p = out.data() + at;
+  for (const char16_t c : text) {
+    *p++ = static_cast<char>(c & 0xFF);
+    *p++ = static_cast<char>(c >> 8);
+  }
+}
+
+std::u16string Utf16LeToUnits(std::string_view bytes) {
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < units.size(); ++i) {
+    units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                     (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  }
+  return units;
+}
+
+bool HasUtf16LeBom(std::string_view bytes) {
+  return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+         static_cast<unsigned char>(bytes[1]) == 0xFE;
+}
+
 std::u16string TrimSpaces(std::u16string_view text) {
   size_t begin = 0, end = text.size();
   while (begin < end && text[begin] == u' ') ++begin;

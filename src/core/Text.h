@@ -11,6 +11,13 @@ std::string Utf16ToUtf8(std::u16string_view utf16);  // lone surrogates become U
 bool IsValidUtf8(std::string_view bytes);
 std::u16string Windows1252ToUtf16(std::string_view bytes);
 
+// UTF-16 little-endian bytes: appended from code units, and code units from bytes (an odd
+// last byte is left out).
+void AppendUtf16Le(std::string& out, std::u16string_view text);
+std::u16string Utf16LeToUnits(std::string_view bytes);
+// True when the bytes start with the UTF-16LE byte-order mark FF FE.
+bool HasUtf16LeBom(std::string_view bytes);
+
 // Removes leading and trailing spaces (U+0020) only.
 std::u16string TrimSpaces(std::u16string_view text);
 // Removes leading and trailing blanks: spaces, tabs, CR, LF, vertical tab, form feed.
