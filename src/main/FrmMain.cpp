@@ -12,6 +12,7 @@
 #include "platform/RunCommand.h"
 #include "ui/FormRuntime.h"
 #include "ui/JobKindIcons.h"
+#include "ui/ModTheme.h"
 #include "ui/WindowIcons.h"
 
 namespace tw {
@@ -63,6 +64,7 @@ FrmMain::FrmMain(SingleInstanceLock* instance_lock)
           [this] { scheduler_->RunSelectedJob(); }, this)),
       notes_(std::make_unique<NoteWindows>()),
       scheduler_(std::make_unique<Scheduler>(*clock_, job_list_, *playback_, *notes_, *job_timer_)) {
+  LoadCommonControls(-1);
   setObjectName(QStringLiteral("FrmMain"));
   tmrJob.setObjectName(QStringLiteral("tmrJob"));
   tmrJob.setInterval(Scheduler::kNearPeriodMs);  // created off
