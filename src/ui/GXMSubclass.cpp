@@ -99,6 +99,9 @@ class SubclassHook : public QObject {
  public:
   SubclassHook(GXMSubclass* engine, QWidget* window, GXISubclass* owner, int32_t user)
       : user_(user), engine_(engine), window_(window), key_(window), owner_(owner) {
+    // Qt puts a new filter in front of the window's filters, also while it is walking them:
+    // a hook filtering a message at this moment would then be handed that message again.
+    for (SubclassHook* hook : Chain()) hook->revisits_.append(hook->filtering_);
     Chain().append(this);
     window->installEventFilter(this);
     connect(window, &QObject::destroyed, this, [this] { OnWindowDestroyed(); });
@@ -114,8 +117,13 @@ class SubclassHook : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != key_ || release_requested_) return false;
+    if (!filtering_.contains(event) && revisits_.removeOne(event)) return false;  // seen already
+    filtering_.append(event);
     int32_t result = 0;
     bool taken = Process(event, false, result);
+    filtering_.removeLast();
+    // A message taken here goes no further, so it will not come back.
+    if (taken) revisits_.removeAll(event);
     // A window destroyed by a callback must not see the rest of the delivery.
     if (window_.isNull()) taken = true;
     if (taken) RecordResult(event, result);
@@ -228,6 +236,8 @@ class SubclassHook : public QObject {
   GXISubclass* owner_;
   int busy_ = 0;
   bool release_requested_ = false;
+  QList<const QEvent*> filtering_;  // messages in this hook's filter now, outermost first
+  QList<const QEvent*> revisits_;   // messages Qt will hand this hook once more
 };
 
 // ---------------------------------------------------------------------------------------------

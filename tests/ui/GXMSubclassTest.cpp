@@ -427,6 +427,35 @@ TEST_F(SubclassTest, TwoEnginesOnOneWindowChainInOrder) {
   EXPECT_EQ(log, (Log_{"A before M1", "old M1", "A after M1 =1"}));
 }
 
+TEST_F(SubclassTest, AHookAddedDuringAMessageDoesNotRepeatItForTheOthers) {
+  GXMSubclass first;
+  GXMSubclass second;
+  Owner b("B");
+  ASSERT_TRUE(first.Subclass(&probe, &owner));
+  first.AddMessage(&probe, kM1, kMsgBefore);
+  first.AddMessage(&probe, kM2, kMsgBefore);
+  // A's callback hooks the window with a second engine, and sends a nested message meanwhile.
+  bool hooked = false;
+  owner.action = [&](bool before, bool&, int32_t&, uint32_t message, int32_t&) {
+    if (!before || message != kM1 || hooked) return;
+    hooked = true;
+    ASSERT_TRUE(second.Subclass(&probe, &b));
+    second.AddMessage(&probe, kM1, kMsgBefore);
+    Send(&probe, kM2);
+  };
+  Send(&probe, kM1);
+  // One call each: the new hook starts with the next message.
+  EXPECT_EQ(log, (Log_{"A before M1", "A before M2", "old M2", "old M1"}));
+  log.clear();
+  Send(&probe, kM1);
+  EXPECT_EQ(log, (Log_{"B before M1", "A before M1", "old M1"}));
+  // Messages at the same address later on are not taken for repeats.
+  log.clear();
+  Send(&probe, kM2);
+  Send(&probe, kM2);
+  EXPECT_EQ(log, (Log_{"A before M2", "old M2", "A before M2", "old M2"}));
+}
+
 TEST_F(SubclassTest, AWindowDestroyedWhileHooked) {
   GXMSubclass engine;
   auto* doomed = new Probe;
