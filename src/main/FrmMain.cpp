@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
-#include <QSystemTrayIcon>
 
 #include "core/Jobs.h"
 #include "core/Settings.h"
@@ -61,7 +60,7 @@ FrmMain::FrmMain(SingleInstanceLock* instance_lock)
       wmp_(std::make_unique<MediaPlayer>()),
       playback_(std::make_unique<Playback>(
           *wmp_, slider_h_, slider_vol_h_, toolbar_, [] { return PlayingStream; },
-          [this] { scheduler_->RunSelectedJob(); }, this)),
+          [this] { scheduler_->RunSelectedJob(); })),
       notes_(std::make_unique<NoteWindows>()),
       scheduler_(std::make_unique<Scheduler>(*clock_, job_list_, *playback_, *notes_, *job_timer_)) {
   LoadCommonControls(-1);

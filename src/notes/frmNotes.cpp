@@ -33,6 +33,11 @@ std::vector<frmNotes*>& Registry() {
   return notes;
 }
 
+void Unregister(const frmNotes* note) {
+  auto& notes = Registry();
+  notes.erase(std::remove(notes.begin(), notes.end(), note), notes.end());
+}
+
 QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
@@ -62,8 +67,7 @@ frmNotes::frmNotes() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
 }
 
 frmNotes::~frmNotes() {
-  auto& notes = Registry();
-  notes.erase(std::remove(notes.begin(), notes.end(), this), notes.end());
+  Unregister(this);
 }
 
 void frmNotes::showEvent(QShowEvent* event) {
@@ -130,8 +134,7 @@ void frmNotes::paintEvent(QPaintEvent*) {
 bool frmNotes::event(QEvent* event) {
   // A window the user closes some other way still leaves the list of open notes at once.
   if (event->type() == QEvent::Close) {
-    auto& notes = Registry();
-    notes.erase(std::remove(notes.begin(), notes.end(), this), notes.end());
+    Unregister(this);
   }
   return QWidget::event(event);
 }
