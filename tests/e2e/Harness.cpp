@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -185,28 +186,69 @@ XSession::XSession(bool with_tray) {
            std::string::npos;
   };
   if (!WaitUntil(answers, 10s, 50ms)) return;
+  StartNudging();
   // A window manager that could not connect under load is started again.
   bool wm_up = false;
   for (int attempt = 0; attempt < 3 && !wm_up; ++attempt) {
-    wm_ = Spawn({"openbox", "--sm-disable"}, env);
+    wm_ = Spawn({"openbox", "--sm-disable"}, env, logs_ / "openbox.log");
     wm_up = WaitUntil([&] { return wm_running() || !wm_.Running(); }, 10s, 50ms) && wm_running();
   }
   if (with_tray) {
     tray_ = Spawn({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
                    "--height", "24", "--SetDockType", "true"},
-                  env);
+                  env, logs_ / "trayer.log");
     WaitUntil([&] { return !FindAllWindows("panel").empty(); }, 5s);
   }
   ok_ = wm_up;
 }
 
+void XSession::StartNudging() {
+  nudger_ = std::jthread([display = display_](std::stop_token stop) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(c) == 0) {
+      const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+      static const char kName[] = "_TW_E2E_NUDGE";
+      xcb_intern_atom_reply_t* atom =
+          xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
+      for (uint32_t n = 0; atom != nullptr && !stop.stop_requested() && xcb_connection_has_error(c) == 0;
+           ++n) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &n);
+        xcb_flush(c);
+        std::this_thread::sleep_for(100ms);
+      }
+      std::free(atom);
+    }
+    xcb_disconnect(c);
+  });
+}
+
 XSession::~XSession() {
+  nudger_ = {};
   tray_.Signal(SIGTERM);
   wm_.Signal(SIGTERM);
   xvfb_.Signal(SIGTERM);
   tray_.WaitExit(2s);
   wm_.WaitExit(2s);
   xvfb_.WaitExit(3s);
+}
+
+std::string XSession::Report() {
+  std::string out = "--- display " + display_ + "; window manager " +
+                    (wm_.Running() ? "running" : "ended") + ", tray " +
+                    (tray_.Running() ? "running" : "ended") + "\n--- openbox:\n" +
+                    ReadFile(logs_ / "openbox.log") + "\n--- trayer:\n" + ReadFile(logs_ / "trayer.log") +
+                    "\n--- windows:\n";
+  out += RunCapture({"sh", "-c",
+                     "for w in $(xdotool search --name .); do echo \"$w $(xdotool getwindowname $w)"
+                     " $(xwininfo -id $w | grep 'Map State')\"; xprop -id $w WM_STATE _NET_WM_STATE; done;"
+                     " xprop -root _NET_SUPPORTING_WM_CHECK"},
+                    Env());
+  if (wm_.Running()) {
+    out += "\n--- openbox threads:\n" +
+           RunCapture({"gdb", "-p", std::to_string(wm_.pid()), "-batch", "-nx", "-ex", "thread apply all bt 25"},
+                      Env());
+  }
+  return out + "\n";
 }
 
 std::map<std::string, std::string> XSession::Env() const {
@@ -257,7 +299,8 @@ std::string FakeTimeLibrary() {
 }
 
 ProgramRun::ProgramRun(XSession& x, const std::string& home, const std::string& runtime_dir,
-                       const LaunchOptions& options) {
+                       const LaunchOptions& options)
+    : x_(x) {
   fs::create_directories(runtime_dir);
   fs::permissions(runtime_dir, fs::perms::owner_all);
   const std::string user_home = runtime_dir + "/user";
@@ -293,6 +336,18 @@ ProgramRun::ProgramRun(XSession& x, const std::string& home, const std::string& 
 }
 
 std::string ProgramRun::Log() const { return ReadFile(log_); }
+
+std::string ProgramRun::Report() {
+  std::string out = "--- program log:\n" + Log();
+  if (!process_.Running()) {
+    return out + "\n--- the program has ended, status " + std::to_string(process_.ExitCode()) + "\n";
+  }
+  out += "\n--- the program still runs\n" + x_.Report() + "--- threads:\n";
+  out += RunCapture({"gdb", "-p", std::to_string(process_.pid()), "-batch", "-nx", "-ex",
+                     "thread apply all bt 25"},
+                    x_.Env());
+  return out;
+}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tw::e2e {
@@ -80,11 +81,21 @@ class XSession {
   // Runs xdotool with the arguments on this display.
   std::string Xdotool(const std::vector<std::string>& args, int* status = nullptr);
   std::map<std::string, std::string> Env() const;
+  // For a failure message: the window manager's and the tray's state and output, and every
+  // named window with its map state.
+  std::string Report();
 
  private:
+  // openbox 3.6 can leave events it has already taken off its connection unhandled until
+  // more arrive, so a window may stay unmapped for good. A property change on the root
+  // window, every 100 ms while the session lasts, makes it look at them again.
+  void StartNudging();
+
+  TempDir logs_{"xsession"};
   std::string display_;
   bool ok_ = false;
   Process xvfb_, wm_, tray_;
+  std::jthread nudger_;
 };
 
 // How to start the program.
@@ -106,8 +117,12 @@ class ProgramRun {
   Process& process() { return process_; }
   const std::string& log_path() const { return log_; }
   std::string Log() const;
+  // For a failure message: the log, whether the program still runs, the windows on the
+  // display and, when gdb is there, where each of the program's threads stands.
+  std::string Report();
 
  private:
+  XSession& x_;
   Process process_;
   std::string log_;
 };

@@ -54,7 +54,7 @@ TEST_F(NotesE2e, DueNoteOpensAPopUpOnTime) {
   options.fake_time = "2026-12-18 09:59:58";
   const auto started = std::chrono::steady_clock::now();
   ProgramRun run(x_, home_, run_, options);
-  ASSERT_TRUE(WaitUntil([&] { return !Notes().empty(); }, 10s, 50ms)) << run.Log();
+  ASSERT_TRUE(WaitUntil([&] { return !Notes().empty(); }, 10s, 50ms)) << run.Report();
   const auto shown_after = std::chrono::steady_clock::now() - started;
   std::printf("note shown %.2f s after the start, due 2 s after it\n",
               std::chrono::duration<double>(shown_after).count());
@@ -96,7 +96,7 @@ TEST_F(NotesE2e, ThreeDueNotesStackAndADoubleClickClosesOne) {
   const int click_y = notes[2].y + notes[2].h - 20;
   x_.Xdotool({"mousemove", "--sync", std::to_string(click_x), std::to_string(click_y)});
   x_.Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-  ASSERT_TRUE(WaitUntil([&] { return Notes().size() == 2; }, 5s)) << run.Log();
+  ASSERT_TRUE(WaitUntil([&] { return Notes().size() == 2; }, 5s)) << run.Report();
   const auto left = NotesByTop();
   ASSERT_EQ(left.size(), 2u);
   EXPECT_EQ(left[0].x, notes[0].x);

@@ -50,7 +50,7 @@ TEST(PlaybackE2e, DueMusicJobPlaysItsFile) {
   ProgramRun run(x, home, dir / "run", options);
   const std::string dump = home + "/audiodump.wav";
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(dump) && fs::file_size(dump) > 44100; }, 15s, 100ms))
-      << run.Log();
+      << run.Report();
   // The whole file comes out: two seconds of 22050 Hz mono are at least 88200 bytes at any
   // output format mpv picks.
   EXPECT_TRUE(WaitUntil([&] { return fs::file_size(dump) >= 88200; }, 10s, 100ms)) << fs::file_size(dump);

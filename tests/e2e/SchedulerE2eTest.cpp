@@ -61,7 +61,7 @@ TEST_F(SchedulerE2e, DueApplicationJobRunsOnceOnTimeAndADisabledOneOnlyMovesOn) 
   const auto started = std::chrono::steady_clock::now();
   ProgramRun run(x_, home_, run_, options);
 
-  ASSERT_TRUE(WaitUntil([&] { return !Marks("on").empty(); }, 15s, 20ms)) << run.Log();
+  ASSERT_TRUE(WaitUntil([&] { return !Marks("on").empty(); }, 15s, 20ms)) << run.Report();
   const auto ran_after = std::chrono::steady_clock::now() - started;
   std::printf("ran %.2f s after the start, due 2 s after it\n",
               std::chrono::duration<double>(ran_after).count());
@@ -107,7 +107,7 @@ TEST_F(SchedulerE2e, MissedJobMovesToItsNextSlotAtStartWithoutRunning) {
   ASSERT_TRUE(WaitUntil([&] { return JobFileLines(ReadFile(jobs_)) == std::vector{moved}; },
                         15s))
       << run.Log();
-  ASSERT_TRUE(WaitForMainWindow()) << run.Log();
+  ASSERT_TRUE(WaitForMainWindow()) << run.Report();
   std::this_thread::sleep_for(3s);  // the first passes
   EXPECT_EQ(Marks("missed"), "");
   Stop(run);

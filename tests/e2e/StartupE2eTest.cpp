@@ -32,7 +32,7 @@ class StartupE2e : public ::testing::Test {
 TEST_F(StartupE2e, OneInstanceStartsEndsOnSigtermAndStartsAgain) {
   SetUpHome();
   ProgramRun first(x_, home_, run_);
-  ASSERT_TRUE(WaitForMainWindow()) << first.Log();
+  ASSERT_TRUE(WaitForMainWindow()) << first.Report();
   EXPECT_EQ(x_.FindWindows("Tidewarden").size(), 1u);
   // Kept for a look at the window: the path is printed.
   const std::string shot = (fs::temp_directory_path() / "tidewarden-startup.png").string();
@@ -58,7 +58,7 @@ TEST_F(StartupE2e, OneInstanceStartsEndsOnSigtermAndStartsAgain) {
 
   // The lock was released: a new start succeeds.
   ProgramRun third(x_, home_, run_);
-  ASSERT_TRUE(WaitForMainWindow()) << third.Log();
+  ASSERT_TRUE(WaitForMainWindow()) << third.Report();
   third.process().Signal(SIGINT);
   ASSERT_TRUE(third.process().WaitExit(10s));
   EXPECT_EQ(third.process().ExitCode(), 0);
@@ -78,7 +78,7 @@ std::pair<int, int> OuterSize(XSession& x, const std::string& window) {
 TEST_F(StartupE2e, FixedOuterSizeAndTheCloseBoxOnlyMinimises) {
   SetUpHome();
   ProgramRun run(x_, home_, run_);
-  ASSERT_TRUE(WaitForMainWindow()) << run.Log();
+  ASSERT_TRUE(WaitForMainWindow()) << run.Report();
   const std::string window = x_.FindWindows("Tidewarden").front();
   // 5000 x 5320 twips at 96 dpi.
   EXPECT_TRUE(WaitUntil([&] { return OuterSize(x_, window) == std::make_pair(333, 355); }, 5s))
@@ -104,7 +104,7 @@ TEST_F(StartupE2e, SettingsThatAreNoIniFileStillStartAndStayAsTheyWere) {
   for (int i = 0; i < 4096; ++i) junk.push_back(static_cast<char>((i * 7919) & 0xFF));
   WriteFile(home_ + "/Setting.ini", junk);
   ProgramRun run(x_, home_, run_);
-  ASSERT_TRUE(WaitForMainWindow()) << run.Log();
+  ASSERT_TRUE(WaitForMainWindow()) << run.Report();
   run.process().Signal(SIGTERM);
   ASSERT_TRUE(run.process().WaitExit(10s));
   EXPECT_EQ(run.process().ExitCode(), 0);
@@ -121,7 +121,7 @@ TEST_F(StartupE2e, ReadOnlyFolderStillStarts) {
   LaunchOptions options;
   options.read_only_home = true;
   ProgramRun run(x_, home_, run_, options);
-  ASSERT_TRUE(WaitForMainWindow()) << run.Log();
+  ASSERT_TRUE(WaitForMainWindow()) << run.Report();
   run.process().Signal(SIGTERM);
   ASSERT_TRUE(run.process().WaitExit(10s));
   EXPECT_EQ(run.process().ExitCode(), 0) << run.Log();
