@@ -346,6 +346,7 @@ TEST_F(FrmSetRulesTest, AcceptedSourcesAndNames) {
     EXPECT_EQ(rules_.lstJobs[0].text, c.name);
     EXPECT_EQ(exists_asked_.size(), c.media == 1 ? 1u : 0u);  // only music files are looked for
     EXPECT_EQ(rules_.FirstSelectedRow(), 0);
+    ASSERT_FALSE(host_.redrawn.empty());
     EXPECT_EQ(host_.redrawn.back(), 0);
     ExpectListMode(rules_, true);
   }
