@@ -224,6 +224,10 @@ bool MediaPlayer::play() {
     address = QFileInfo(QString::fromStdU16String(address)).absoluteFilePath().toStdU16String();
   } else if (!AllowedScheme(scheme)) {
     refusal = u"不支援的位址";
+  } else {
+    // libmpv knows its protocols by their lower-case names only; "HTTP://" is as good an
+    // address as "http://".
+    address.replace(0, scheme.size(), std::u16string(scheme.begin(), scheme.end()));
   }
   ++serial_;
   if (!refusal.empty()) {

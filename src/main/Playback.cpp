@@ -115,18 +115,20 @@ bool Playback::StartFile(const std::u16string& path) {
 
 void Playback::TimerVis_Timer() {
   if (is_playing_stream_ && is_playing_stream_()) return;
-  if (!wmp_.durationKnown() && wmp_.playState() == kStateStopped) {
-    // The file never opened: the player has stopped with the reason in its status, and the
-    // controls follow it (no end, so continuous play does not start it again).
+  const double position = wmp_.currentPosition();
+  const double length = wmp_.duration();
+  const bool at_length = RoundHalfEven(position) == RoundHalfEven(length);
+  if (wmp_.playState() == kStateStopped && (!wmp_.durationKnown() || !at_length)) {
+    // The player stopped short of the end: the file never opened, or it failed while
+    // playing (no audio device, a damaged file). The player keeps the reason in its status
+    // and the controls follow it; no end, so continuous play does not start it again.
     ShowStopButton(false);
     slider_h_.SetEnabled(false);
     slider_h_.SetValue(0);
     timer_vis_.stop();
     return;
   }
-  const double position = wmp_.currentPosition();
-  const double length = wmp_.duration();
-  if (RoundHalfEven(position) != RoundHalfEven(length)) {
+  if (!at_length) {
     slider_h_.SetMax(wmp_.duration());
     slider_h_.SetValue(wmp_.currentPosition());
     return;

@@ -128,18 +128,19 @@ TEST_F(MediaPlayerTest, StreamsAndPlaylistsReachPlaying) {
       {"http file", server_.Url("/tone.wav")}, {"http .pls", server_.Url("/list.pls")},
       {"http .m3u", server_.Url("/list.m3u")}, {"local .pls", Path("local.pls")},
       {"local .m3u", Path("local.m3u")},
+      {"scheme in capitals", "HTTP" + server_.Url("/tone.wav").substr(4)},
   };
   MediaPlayer p("null");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Play(p, c.address);
-    EXPECT_EQ(U8(p.status()), c.address.rfind("http", 0) == 0 ? "正在連線..." : "正在開啟檔案...");
+    EXPECT_EQ(U8(p.status()), c.address.find("://") != std::string::npos ? "正在連線..." : "正在開啟檔案...");
     EXPECT_TRUE(WaitState(p, kStatePlaying, 5000)) << U8(p.status());
     EXPECT_EQ(U8(p.status()), "正在播放");
     p.close();
     EXPECT_EQ(p.playState(), kStateUndefined);
   }
-  EXPECT_GE(server_.Requests("/tone.wav"), 5);
+  EXPECT_GE(server_.Requests("/tone.wav"), 6);
 }
 
 TEST_F(MediaPlayerTest, StreamTitleJoinsThePlayingStatus) {

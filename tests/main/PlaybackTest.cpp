@@ -241,7 +241,7 @@ TEST_F(PlaybackTest, StreamStartedWhileAFilePlaysFindsTheFileClosed) {
 }
 
 TEST_F(PlaybackTest, ProgressTickFollowsThePositionAndSeesTheEnd) {
-  enum Outcome { kFollows, kNothing, kStops, kRunsAgain, kNeverOpened };
+  enum Outcome { kFollows, kNothing, kStops, kRunsAgain, kFailed };
   const struct {
     const char* name;
     double position, length;
@@ -262,8 +262,11 @@ TEST_F(PlaybackTest, ProgressTickFollowsThePositionAndSeesTheEnd) {
       {"continuous play before the length is known", 0, 0, false, false, 1, kNothing},
       {"a stream", 200, 200, true, true, 0, kNothing},
       {"still opening", 0, 0, false, false, 0, kNothing, kStateTransitioning},
-      {"a file that failed to open", 0, 0, false, false, 0, kNeverOpened, kStateStopped},
-      {"failed to open with continuous play", 0, 0, false, false, 1, kNeverOpened, kStateStopped},
+      {"a file that failed to open", 0, 0, false, false, 0, kFailed, kStateStopped},
+      {"failed to open with continuous play", 0, 0, false, false, 1, kFailed, kStateStopped},
+      {"failed once its length was known", 0, 3, true, false, 0, kFailed, kStateStopped},
+      {"failed part-way with continuous play", 1.2, 3, true, false, 1, kFailed, kStateStopped},
+      {"stopped at its end", 3, 3, true, false, 1, kRunsAgain, kStateStopped},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -304,7 +307,7 @@ TEST_F(PlaybackTest, ProgressTickFollowsThePositionAndSeesTheEnd) {
         EXPECT_EQ(selected_runs_, 1);
         EXPECT_TRUE(player_.log.empty());
         break;
-      case kNeverOpened:
+      case kFailed:
         // The controls show the stop; the player keeps its failure for the status line.
         EXPECT_TRUE(Idle());
         EXPECT_TRUE(player_.log.empty());
