@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +21,11 @@ std::string ExecutablePath() {
 
 std::string AppFolder() {
   if (const char* home = std::getenv("TIDEWARDEN_HOME"); home != nullptr && *home != '\0') {
-    std::string folder = home;
+    // Made absolute now: start-up changes into this folder and then opens files by paths
+    // built from it.
+    std::error_code ec;
+    std::string folder = std::filesystem::absolute(home, ec).lexically_normal().string();
+    if (ec) folder = home;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
   }
@@ -59,10 +64,13 @@ bool SingleInstanceLock::TryAcquire() {
   if (fd_ >= 0) return true;
   const std::string path = LockPath();
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
+  // A lock file that cannot be opened (left by another user, a folder in its place) says
+  // nothing about another instance: the program starts without the lock rather than not at all.
+  if (fd < 0) return true;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool taken = errno == EWOULDBLOCK;
     ::close(fd);
-    return false;
+    return !taken;
   }
   fd_ = fd;
   return true;

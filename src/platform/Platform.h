@@ -4,8 +4,8 @@
 
 namespace tw {
 
-// The program's folder: $TIDEWARDEN_HOME when set, else the folder of the executable.
-// Setting.ini and JobList.dbs live there.
+// The program's folder, as an absolute path: $TIDEWARDEN_HOME when set, else the folder of
+// the executable. Setting.ini and JobList.dbs live there.
 std::string AppFolder();
 // Full path of the running executable.
 std::string ExecutablePath();
@@ -25,7 +25,8 @@ class SingleInstanceLock {
   // Path of the lock file for this user: in $XDG_RUNTIME_DIR, else in the user's ~/.cache,
   // else in the temp folder.
   static std::string LockPath();
-  // True when this process now holds the lock.
+  // False only when another process holds the lock. When the lock file cannot be opened or
+  // locked for any other reason, this process goes on without it (Held() stays false).
   bool TryAcquire();
   void Release();
   bool Held() const { return fd_ >= 0; }

@@ -35,6 +35,11 @@ TEST(Platform, AppFolderIsTheHomeSettingOrTheProgramFolder) {
     ScopedEnv home("TIDEWARDEN_HOME", "/tmp/some/where/");
     EXPECT_EQ(AppFolder(), "/tmp/some/where");
   }
+  {
+    // A relative folder is taken from the current one: start-up changes into it later.
+    ScopedEnv home("TIDEWARDEN_HOME", "rel/./home/");
+    EXPECT_EQ(AppFolder(), (fs::current_path() / "rel/home").string());
+  }
   ScopedEnv home("TIDEWARDEN_HOME", nullptr);
   EXPECT_EQ(AppFolder(), fs::path(ExecutablePath()).parent_path().string());
   EXPECT_TRUE(fs::exists(ExecutablePath()));
@@ -78,6 +83,17 @@ TEST(Platform, SingleInstanceLockIsHeldUntilReleased) {
   // Without either, the temp folder.
   ScopedEnv no_home("HOME", nullptr);
   EXPECT_NE(SingleInstanceLock::LockPath().find("Tidewarden-" + std::to_string(::getuid())), std::string::npos);
+  fs::remove_all(dir);
+}
+
+TEST(Platform, ALockFileThatCannotBeOpenedDoesNotStopTheProgram) {
+  const fs::path dir = fs::temp_directory_path() / ("tw-lock-dir-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "Tidewarden.lock");  // a folder where the file should be
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.c_str());
+  SingleInstanceLock lock;
+  EXPECT_TRUE(lock.TryAcquire());
+  EXPECT_FALSE(lock.Held());
+  lock.Release();
   fs::remove_all(dir);
 }
 
