@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "Text.h"
@@ -191,7 +192,16 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, size_t max_bytes
   return true;
 }
 
-bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
+bool WriteFileReplacing(const std::string& link_or_path, std::string_view bytes) {
+  // A symbolic link keeps pointing where the user put it: the file it names is replaced.
+  std::string path = link_or_path;
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    std::error_code ec;
+    const std::string target = std::filesystem::weakly_canonical(path, ec).string();
+    if (ec || target.empty()) return false;
+    path = target;
+  }
   const std::string temp = path + ".tmp";
   struct stat old {};
   const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;

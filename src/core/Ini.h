@@ -18,6 +18,7 @@ bool IniWrite(const std::string& path, std::u16string_view section, std::u16stri
 // Whole-file helpers shared with the other file code of the program.
 bool ReadWholeFile(const std::string& path, std::string& bytes, size_t max_bytes);
 // Writes through a temporary file in the same folder, flushed and renamed over the target.
+// A symbolic link stays a link: the file it points to is the one replaced.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 }  // namespace tw

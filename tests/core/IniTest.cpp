@@ -131,6 +131,19 @@ TEST_F(IniTest, AFifoByThatNameNeitherBlocksNorIsWrittenOver) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+TEST_F(IniTest, ALinkStaysALinkAndItsFileIsWritten) {
+  // Kept elsewhere (a synced folder, say) and linked into the program's folder.
+  fs::create_directories(dir_ / "synced");
+  const fs::path target = dir_ / "synced" / "Setting.ini";
+  std::ofstream(target, std::ios::binary) << "[Setting]\r\nSavedVolume=1\r\n";
+  fs::create_symlink("synced/Setting.ini", path_);
+  EXPECT_TRUE(IniWrite(path_, u"Setting", u"SavedVolume", u"2"));
+  EXPECT_TRUE(fs::is_symlink(path_));
+  EXPECT_EQ(Contents(), "[Setting]\r\nSavedVolume=2\r\n");
+  EXPECT_FALSE(fs::exists(dir_ / "synced" / "Setting.ini.tmp"));
+  EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+}
+
 TEST_F(IniTest, ReadOnlyFolderFailsQuietly) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   Write("[Setting]\r\nSavedVolume=1\r\n");
