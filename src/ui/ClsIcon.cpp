@@ -206,6 +206,8 @@ bool ClsIcon::Draw(QImage& dc, int x, int y, int i) const {
   const QImage img = Image(i);
   if (img.isNull()) return false;
   QPainter p(&dc);
+  // A surface that another painter holds, or that cannot be painted on, gets nothing.
+  if (!p.isActive()) return false;
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.drawImage(x, y, img);
   return true;

@@ -64,6 +64,16 @@ QRgb Pixel(uint32_t rgb) { return qRgb(Red(rgb), Green(rgb), Blue(rgb)); }
 
 int Nearest(double v) { return static_cast<int>(RoundHalfEven(v)); }
 
+// num / den to the nearest whole number, halves to the even one, without a rounding error on
+// the way (den > 0).
+int NearestRatio(long long num, long long den) {
+  long long q = num / den;
+  long long r = num % den;
+  if (r < 0) r += den, --q;
+  if (2 * r > den || (2 * r == den && (q & 1) != 0)) ++q;
+  return static_cast<int>(q);
+}
+
 // Surfaces are written pixel by pixel; anything that is not a 32-bit surface is turned into one.
 bool PrepareSurface(QImage& dc) {
   if (dc.isNull()) return false;
@@ -180,14 +190,15 @@ void DrawGlassBox(QImage& dc, int x, int y, int width, int height, uint32_t ligh
   const uint32_t light2 = MixColor(base, light, 25);
   const uint32_t mid = MixColor(base, light, 155);
 
-  const double t = height / 3.0;
-  const int nt = Nearest(t);
+  // With t = height / 3 the weights 255 j / t and 255 j / (height - t) are 765 j / height and
+  // 765 j / (2 height), worked out in whole numbers so that true halves go to the even side.
+  const int nt = NearestRatio(height, 3);
   std::vector<QRgb> column(static_cast<size_t>(height), Pixel(light2));
   for (int j = 2; j < nt && j < height; ++j) {
-    column[static_cast<size_t>(j)] = Pixel(MixColor(mid, light2, Nearest(255.0 * j / t)));
+    column[static_cast<size_t>(j)] = Pixel(MixColor(mid, light2, NearestRatio(765 * j, height)));
   }
   for (int j = std::max(nt, 0); j <= height - 3; ++j) {
-    column[static_cast<size_t>(j)] = Pixel(MixColor(mid, base, Nearest(255.0 * j / (height - t))));
+    column[static_cast<size_t>(j)] = Pixel(MixColor(mid, base, NearestRatio(765 * j, 2 * height)));
   }
   for (int j = std::max(height - 2, 0); j < height; ++j) {
     column[static_cast<size_t>(j)] = height >= 3 ? column[static_cast<size_t>(height - 3)] : Pixel(light2);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <functional>
@@ -270,6 +272,18 @@ TEST(ClsIconDrawTest, PartialAlphaBlendsOverTheDestination) {
   const QRgb p = dc.pixel(8, 8);
   EXPECT_NEAR(qRed(p), 128, 2);
   EXPECT_NEAR(qBlue(p), 127, 2);
+}
+
+TEST(ClsIconDrawTest, ASurfaceItCannotPaintOnIsAFailure) {
+  ClsIcon icon;
+  const QByteArray dib = Dib(16, 16, 32, {}, [](int, int) { return qRgba(1, 2, 3, 255); }, [](int, int) { return false; });
+  ASSERT_TRUE(icon.LoadFromData(IcoFile({{16, 16, 0, 32, dib}})));
+  QImage dc = Filled(16, 16, 0xFFFFFFFF);
+  {
+    QPainter holder(&dc);  // a surface is painted by one painter at a time
+    EXPECT_FALSE(icon.Draw(dc, 0, 0, 0));
+  }
+  EXPECT_EQ(dc.pixel(8, 8), 0xFFFFFFFFu);
 }
 
 TEST(ClsIconDrawTest, DrawsTheSizeTheDirectoryGives) {

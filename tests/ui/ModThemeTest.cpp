@@ -269,7 +269,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Row 10 takes the second part: 255 * 10 / 20 = 127.5 -> 128.
         GlassRow{30, 10, qRgb(131, 171, 211)},
         // Row 26: 255 * 26 / 20 = 331.5 -> 332, beyond mid and away from base.
-        GlassRow{30, 26, qRgb(179, 203, 229)}));
+        GlassRow{30, 26, qRgb(179, 203, 229)},
+        // Height 17: row 9 is a true half, 255 * 9 / (17 - 17 / 3) = 202.5 -> 202, which a
+        // sum in floating point puts a hair above the half.
+        GlassRow{17, 9, qRgb(148, 182, 217)}));
 
 // ---------------------------------------------------------------------------------------------
 
