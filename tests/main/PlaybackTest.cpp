@@ -11,10 +11,13 @@
 
 #include "PlayerTestMedia.h"
 #include "core/DateTime.h"
+#include "core/Jobs.h"
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "main/MediaPlayer.h"
 #include "main/Playback.h"
+#include "main/PlainJobList.h"
+#include "main/Scheduler.h"
 
 namespace tw {
 namespace {
@@ -406,6 +409,78 @@ TEST_F(PlaybackWithPlayerTest, ContinuousPlayRunsTheSelectedJobAgain) {
   EXPECT_TRUE(playback_.TimerVisEnabled());
   EXPECT_TRUE(slider_h_.enabled);
   EXPECT_EQ(runs_, 2);
+}
+
+// Continuous play the way the main window wires it: the end of the file runs the selected
+// row's job again through the scheduler, which records the run in the table and the file.
+TEST(PlaybackWithSchedulerTest, ContinuousPlayRunsTheSelectedRowsJobAgain) {
+  struct WallClock : JobClock {
+    DateTime Now() override { return tw::Now(); }
+  } clock;
+  struct NoNotes : NotePopups {
+    bool ShowNote(const std::u16string&, const std::u16string&) override { return false; }
+  } notes;
+  struct StillTimer : JobTimer {
+    void SetPeriod(int ms) override { period = ms; }
+    int Period() const override { return period; }
+    void SetActive(bool on) override { active = on; }
+    bool IsActive() const override { return active; }
+    int period = 2000;
+    bool active = false;
+  } timer;
+  test::EnsureQtApp();
+  SettingsScope settings;
+  const std::string saved_path = JobListPath;
+  JobListPath = settings.dir().filePath("JobList.dbs").toStdString();
+  const std::string wav = settings.dir().filePath("tone.wav").toStdString();
+  test::WriteBytes(wav, test::MakeWav(2));
+  Jobs.clear();
+  ScheduleJob job;
+  job.Name = u"晨曲";
+  job.Source = Utf8ToUtf16(wav);
+  job.MediaType = kMediaMusic;
+  job.TimeType = kTimeDays;
+  job.Interval = 1;
+  job.Enabled = true;
+  job.NextRun = tw::Now() + 0.5;
+  Jobs.push_back(job);
+
+  MediaPlayer player("null");
+  FakeSlider slider_h, slider_vol_h;
+  FakeToolbar toolbar;
+  PlainJobList list;
+  std::unique_ptr<Scheduler> scheduler;
+  Playback playback(
+      player, slider_h, slider_vol_h, toolbar, [] { return PlayingStream; },
+      [&] { scheduler->RunSelectedJob(); });
+  scheduler = std::make_unique<Scheduler>(clock, list, playback, notes, timer);
+  list.Fill(1);
+  list.SelectOnly(0);
+  SongLoop = 1;
+
+  scheduler->RunSelectedJob();
+  const DateTime first_run = Jobs[0].LastRun;
+  ASSERT_GT(first_run, 0);
+  std::vector<DateTime> runs{first_run};
+  // Each end of the two-second file starts it again and moves LastRun on.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        if (Jobs[0].LastRun != runs.back()) runs.push_back(Jobs[0].LastRun);
+        return runs.size() >= 3;
+      },
+      12000));
+  EXPECT_GT(runs[1], runs[0]);
+  EXPECT_GT(runs[2], runs[1]);
+  EXPECT_TRUE(playback.TimerVisEnabled());
+  // The file holds the last run.
+  const std::vector<ScheduleJob> saved = Jobs;
+  ASSERT_TRUE(LoadJobs());
+  ASSERT_EQ(Jobs.size(), 1u);
+  EXPECT_EQ(FormatGeneralDate(Jobs[0].LastRun), FormatGeneralDate(saved[0].LastRun));
+
+  playback.StopPlayback();
+  Jobs.clear();
+  JobListPath = saved_path;
 }
 
 TEST_F(PlaybackWithPlayerTest, NothingCountsAsAnEndBeforeTheLengthIsKnown) {

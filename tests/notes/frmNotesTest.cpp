@@ -97,10 +97,17 @@ TEST_F(frmNotesTest, DrawsTitleAndDecodedLinesThatStay) {
   const auto rows = InkedRows(two->Surface(), 0);
   ASSERT_FALSE(rows.empty());
   EXPECT_LT(rows.front(), 8);
-  // What was drawn is still there after a repaint.
-  const QImage before = two->Surface();
-  two->repaint();
-  EXPECT_EQ(two->Surface(), before);
+  // A repaint shows what was drawn, inside the border; only the close mark lies on top.
+  const QImage shown = two->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage drawn = two->Surface().convertToFormat(QImage::Format_RGB32);
+  QRect differs;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x)
+      if (shown.pixel(x + 1, y + 1) != drawn.pixel(x, y)) differs |= QRect(x + 1, y + 1, 1, 1);
+  const auto* mark = two->findChild<QLabel*>();
+  ASSERT_NE(mark, nullptr);
+  EXPECT_TRUE(mark->geometry().contains(differs))
+      << differs.x() << "," << differs.y() << " " << differs.width() << "x" << differs.height();
   // The client area: 4620 x 2352 twips, at 96 dpi 308 x 157 pixels, inside a 1-pixel border.
   if (QGuiApplication::primaryScreen()->logicalDotsPerInch() == 96) {
     EXPECT_EQ(two->Surface().size(), QSize(308, 157));
