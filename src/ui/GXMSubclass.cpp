@@ -95,35 +95,61 @@ struct WidgetEventAccess : QWidget {
 // ---------------------------------------------------------------------------------------------
 // One hook on one window
 
+// Hands a window's messages to its hooks, newest first. There is one per window, installed
+// with its first hook and kept until the window goes. Qt's own list of filters shifts under a
+// delivery when filters come and go, so that hooks would see a message twice or not at all;
+// this walk goes over the hooks as they were when the message came.
+class HookDispatcher : public QObject {
+ public:
+  static void EnsureFor(QWidget* window) {
+    QPointer<HookDispatcher>& slot = Dispatchers()[window];
+    if (!slot.isNull()) return;
+    slot = new HookDispatcher(window);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  explicit HookDispatcher(QWidget* window) : window_(window) {
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, [this, key = static_cast<const QObject*>(window)] {
+      Dispatchers().remove(key);
+      deleteLater();
+    });
+  }
+
+  // Never destroyed: windows that outlive static data at exit still find it.
+  static QHash<const QObject*, QPointer<HookDispatcher>>& Dispatchers() {
+    static auto* dispatchers = new QHash<const QObject*, QPointer<HookDispatcher>>;
+    return *dispatchers;
+  }
+
+  const QObject* window_;
+};
+
 class SubclassHook : public QObject {
  public:
   SubclassHook(GXMSubclass* engine, QWidget* window, GXISubclass* owner, int32_t user)
       : user_(user), engine_(engine), window_(window), key_(window), owner_(owner) {
-    // Qt puts a new filter in front of the window's filters, also while it is walking them:
-    // a hook filtering a message at this moment would then be handed that message again.
-    for (SubclassHook* hook : Chain()) hook->revisits_.append(hook->filtering_);
     Chain().append(this);
-    window->installEventFilter(this);
+    HookDispatcher::EnsureFor(window);
     connect(window, &QObject::destroyed, this, [this] { OnWindowDestroyed(); });
   }
 
   ~SubclassHook() override { LeaveChain(); }
 
   // Hooks of every engine on each window, oldest first.
+  // Never destroyed, like the dispatchers.
   static QHash<const QObject*, QList<SubclassHook*>>& Chains() {
-    static QHash<const QObject*, QList<SubclassHook*>> chains;
-    return chains;
+    static auto* chains = new QHash<const QObject*, QList<SubclassHook*>>;
+    return *chains;
   }
 
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != key_ || release_requested_) return false;
-    if (!filtering_.contains(event) && revisits_.removeOne(event)) return false;  // seen already
-    filtering_.append(event);
+  // The message on its way to the window; true when it goes no further.
+  bool Filter(QEvent* event) {
+    if (release_requested_) return false;
     int32_t result = 0;
     bool taken = Process(event, false, result);
-    filtering_.removeLast();
-    // A message taken here goes no further, so it will not come back.
-    if (taken) revisits_.removeAll(event);
     // A window destroyed by a callback must not see the rest of the delivery.
     if (window_.isNull()) taken = true;
     if (taken) RecordResult(event, result);
@@ -220,7 +246,6 @@ class SubclassHook : public QObject {
   void FinishCall() {
     if (!release_requested_ || busy_ > 0) return;
     LeaveChain();
-    if (!window_.isNull()) window_->removeEventFilter(this);
     delete this;
   }
 
@@ -236,9 +261,23 @@ class SubclassHook : public QObject {
   GXISubclass* owner_;
   int busy_ = 0;
   bool release_requested_ = false;
-  QList<const QEvent*> filtering_;  // messages in this hook's filter now, outermost first
-  QList<const QEvent*> revisits_;   // messages Qt will hand this hook once more
 };
+
+bool HookDispatcher::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != window_) return false;
+  const auto chain = SubclassHook::Chains().constFind(watched);
+  if (chain == SubclassHook::Chains().constEnd()) return false;
+  // Newest first; a hook added meanwhile starts with the next message, one released meanwhile
+  // is passed over.
+  QList<QPointer<SubclassHook>> walk;
+  for (qsizetype i = chain->size(); i-- > 0;) walk.append((*chain)[i]);
+  for (const QPointer<SubclassHook>& hook : walk) {
+    // Nothing of this dispatcher is touched once a hook has taken the message: the
+    // window, and this with it, may be gone.
+    if (!hook.isNull() && hook->Filter(event)) return true;
+  }
+  return false;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The engine

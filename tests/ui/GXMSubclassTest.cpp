@@ -456,6 +456,35 @@ TEST_F(SubclassTest, AHookAddedDuringAMessageDoesNotRepeatItForTheOthers) {
   EXPECT_EQ(log, (Log_{"A before M2", "old M2", "A before M2", "old M2"}));
 }
 
+TEST_F(SubclassTest, HooksReleasedEarlierDoNotUpsetAHookAddedDuringAMessage) {
+  // Two hooks come and go first; then A's callback hooks the window once more. Every hook
+  // still gets exactly one call per message, the oldest included.
+  GXMSubclass oldest, a, b, d, added;
+  Owner x("X"), b_owner("B"), d_owner("D"), c("C");
+  ASSERT_TRUE(oldest.Subclass(&probe, &x));
+  oldest.AddMessage(&probe, kM1, kMsgBefore);
+  ASSERT_TRUE(a.Subclass(&probe, &owner));
+  a.AddMessage(&probe, kM1, kMsgBefore);
+  ASSERT_TRUE(b.Subclass(&probe, &b_owner));
+  ASSERT_TRUE(d.Subclass(&probe, &d_owner));
+  b.UnSubclass(&probe);
+  d.UnSubclass(&probe);
+  bool hooked = false;
+  owner.action = [&](bool before, bool&, int32_t&, uint32_t message, int32_t&) {
+    if (!before || message != kM1 || hooked) return;
+    hooked = true;
+    ASSERT_TRUE(added.Subclass(&probe, &c));
+    added.AddMessage(&probe, kM1, kMsgBefore);
+  };
+  Send(&probe, kM1);
+  EXPECT_EQ(log, (Log_{"A before M1", "X before M1", "old M1"}));
+  log.clear();
+  Send(&probe, kM1);
+  Send(&probe, kM1);
+  EXPECT_EQ(log, (Log_{"C before M1", "A before M1", "X before M1", "old M1", "C before M1", "A before M1",
+                       "X before M1", "old M1"}));
+}
+
 TEST_F(SubclassTest, AWindowDestroyedWhileHooked) {
   GXMSubclass engine;
   auto* doomed = new Probe;
