@@ -57,9 +57,9 @@ FrmMain::FrmMain(SingleInstanceLock* instance_lock)
     : instance_lock_(instance_lock),
       clock_(std::make_unique<SystemClock>()),
       job_timer_(std::make_unique<QtJobTimer>(tmrJob)),
-      wmp_(std::make_unique<MediaPlayer>()),
+      wmp(std::make_unique<MediaPlayer>()),
       playback_(std::make_unique<Playback>(
-          *wmp_, slider_h_, slider_vol_h_, toolbar_, [] { return PlayingStream; },
+          *wmp, SliderH, SliderVolH, toolbar_, [] { return PlayingStream; },
           [this] { scheduler_->RunSelectedJob(); })),
       notes_(std::make_unique<NoteWindows>()),
       scheduler_(std::make_unique<Scheduler>(*clock_, job_list_, *playback_, *notes_, *job_timer_)) {
@@ -68,7 +68,7 @@ FrmMain::FrmMain(SingleInstanceLock* instance_lock)
   tmrJob.setObjectName(QStringLiteral("tmrJob"));
   tmrJob.setInterval(Scheduler::kNearPeriodMs);  // created off
   scheduler_->ProcessEvents = [] { DoEvents(); };
-  slider_vol_h_.PositionSet = [this](double value) { playback_->SliderVolH_PositionSet(value); };
+  SliderVolH.PositionSet = [this](double value) { playback_->SliderVolH_PositionSet(value); };
   connect(&tmrJob, &QTimer::timeout, this, [this] {
     ReapFinishedCommands();
     scheduler_->Pass();

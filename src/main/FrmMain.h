@@ -66,10 +66,10 @@ class FrmMain : public QWidget {
   PlainJobList job_list_;
   std::unique_ptr<JobClock> clock_;
   std::unique_ptr<JobTimer> job_timer_;
-  PlainSlider slider_h_;
-  PlainSlider slider_vol_h_;
+  PlainSlider SliderH;
+  PlainSlider SliderVolH;
   PlainToolbar toolbar_;
-  std::unique_ptr<MediaPlayer> wmp_;
+  std::unique_ptr<MediaPlayer> wmp;
   std::unique_ptr<Playback> playback_;
   std::unique_ptr<NotePopups> notes_;
   std::unique_ptr<Scheduler> scheduler_;

@@ -45,34 +45,34 @@ std::u16string PositionPercentText(double value, double max) { return PercentTex
 
 std::u16string VolumePercentText(double value, double max) { return PercentText(value, max, 0); }
 
-Playback::Playback(AudioPlayer& wmp, PlayerSlider& slider_h, PlayerSlider& slider_vol_h,
+Playback::Playback(AudioPlayer& player, PlayerSlider& slider_h, PlayerSlider& slider_vol_h,
                    PlayerToolbar& toolbar, std::function<bool()> is_playing_stream,
                    std::function<void()> run_selected_job, QObject* parent)
     : QObject(parent),
-      wmp_(wmp),
-      slider_h_(slider_h),
-      slider_vol_h_(slider_vol_h),
+      wmp(player),
+      SliderH(slider_h),
+      SliderVolH(slider_vol_h),
       toolbar_(toolbar),
       is_playing_stream_(std::move(is_playing_stream)),
       run_selected_job_(std::move(run_selected_job)) {
-  timer_vis_.setInterval(kTimerVisMs);
-  connect(&timer_vis_, &QTimer::timeout, this, &Playback::TimerVis_Timer);
+  TimerVis.setInterval(kTimerVisMs);
+  connect(&TimerVis, &QTimer::timeout, this, &Playback::TimerVis_Timer);
 }
 
 void Playback::SetUp() {
-  slider_h_.SetProgressHeightDelta(9);
-  slider_h_.SetFontSize(7);
-  slider_h_.SetMax(100);
-  slider_h_.SetValue(0);
-  slider_h_.SetEnabled(false);
+  SliderH.SetProgressHeightDelta(9);
+  SliderH.SetFontSize(7);
+  SliderH.SetMax(100);
+  SliderH.SetValue(0);
+  SliderH.SetEnabled(false);
 
-  slider_vol_h_.SetProgressHeightDelta(9);
-  slider_vol_h_.SetFontSize(7);
-  slider_vol_h_.SetMax(100);
+  SliderVolH.SetProgressHeightDelta(9);
+  SliderVolH.SetFontSize(7);
+  SliderVolH.SetMax(100);
   // Raises SliderVolH_PositionSet, which applies the volume and writes it back.
-  slider_vol_h_.SetValue(SavedVolume);
+  SliderVolH.SetValue(SavedVolume);
 
-  wmp_.setVolume(SavedVolume);
+  wmp.setVolume(SavedVolume);
 }
 
 void Playback::ShowStopButton(bool playing) {
@@ -86,55 +86,55 @@ void Playback::ShowStopButton(bool playing) {
 }
 
 bool Playback::StopPlayback() {
-  wmp_.close();
-  wmp_.stop();
+  wmp.close();
+  wmp.stop();
   ShowStopButton(false);
-  slider_h_.SetEnabled(false);
-  slider_h_.SetValue(0);
-  timer_vis_.stop();
+  SliderH.SetEnabled(false);
+  SliderH.SetValue(0);
+  TimerVis.stop();
   return true;
 }
 
 bool Playback::StartStream(const std::u16string& url) {
-  wmp_.setURL(url);
-  const bool ok = wmp_.play();
+  wmp.setURL(url);
+  const bool ok = wmp.play();
   ShowStopButton(true);
   return ok;
 }
 
 bool Playback::StartFile(const std::u16string& path) {
   // The path names a file: made absolute, nothing in it can pass for an address.
-  wmp_.setURL(QFileInfo(QString::fromStdU16String(path)).absoluteFilePath().toStdU16String());
-  const bool ok = wmp_.play();
+  wmp.setURL(QFileInfo(QString::fromStdU16String(path)).absoluteFilePath().toStdU16String());
+  const bool ok = wmp.play();
   ShowStopButton(true);
-  slider_h_.SetMax(wmp_.duration());
-  slider_h_.SetEnabled(true);
-  timer_vis_.start();
+  SliderH.SetMax(wmp.duration());
+  SliderH.SetEnabled(true);
+  TimerVis.start();
   return ok;
 }
 
 void Playback::TimerVis_Timer() {
   if (is_playing_stream_ && is_playing_stream_()) return;
-  const double position = wmp_.currentPosition();
-  const double length = wmp_.duration();
+  const double position = wmp.currentPosition();
+  const double length = wmp.duration();
   const bool at_length = RoundHalfEven(position) == RoundHalfEven(length);
-  if (wmp_.playState() == kStateStopped && (!wmp_.durationKnown() || !at_length)) {
+  if (wmp.playState() == kStateStopped && (!wmp.durationKnown() || !at_length)) {
     // The player stopped short of the end: the file never opened, or it failed while
     // playing (no audio device, a damaged file). The player keeps the reason in its status
     // and the controls follow it; no end, so continuous play does not start it again.
     ShowStopButton(false);
-    slider_h_.SetEnabled(false);
-    slider_h_.SetValue(0);
-    timer_vis_.stop();
+    SliderH.SetEnabled(false);
+    SliderH.SetValue(0);
+    TimerVis.stop();
     return;
   }
   if (!at_length) {
-    slider_h_.SetMax(wmp_.duration());
-    slider_h_.SetValue(wmp_.currentPosition());
+    SliderH.SetMax(wmp.duration());
+    SliderH.SetValue(wmp.currentPosition());
     return;
   }
   // Right after a start the player knows neither length nor position; that is no end.
-  if (!wmp_.durationKnown()) return;
+  if (!wmp.durationKnown()) return;
   if (SongLoop != 1) {
     StopPlayback();
   } else if (run_selected_job_) {
@@ -142,21 +142,21 @@ void Playback::TimerVis_Timer() {
   }
 }
 
-void Playback::SliderH_PositionSetByMouse(double value) { wmp_.setCurrentPosition(value); }
+void Playback::SliderH_PositionSetByMouse(double value) { wmp.setCurrentPosition(value); }
 
 void Playback::SliderVolH_PositionSet(double value) {
   const int32_t volume = WholeVolume(value);
-  wmp_.setVolume(volume);
+  wmp.setVolume(volume);
   WriteIniValue(u"Setting", u"SavedVolume", volume, IniPath);
 }
 
 void Playback::SliderH_PostRender(bool /*enabled*/) {
-  slider_h_.Text(PositionPercentText(slider_h_.Value(), slider_h_.Max()), 0, kPercentTextTop, true,
+  SliderH.Text(PositionPercentText(SliderH.Value(), SliderH.Max()), 0, kPercentTextTop, true,
                  kPercentTextColour);
 }
 
 void Playback::SliderVolH_PostRender(bool /*enabled*/) {
-  slider_vol_h_.Text(VolumePercentText(slider_vol_h_.Value(), slider_vol_h_.Max()), 0,
+  SliderVolH.Text(VolumePercentText(SliderVolH.Value(), SliderVolH.Max()), 0,
                      kPercentTextTop, true, kPercentTextColour);
 }
 

@@ -56,7 +56,7 @@ class Playback : public QObject, public JobPlayer {
 
   // is_playing_stream reads the process-wide PlayingStream flag; run_selected_job is the
   // scheduler's RunSelectedJob, called at the end of a file when continuous play is on.
-  Playback(AudioPlayer& wmp, PlayerSlider& slider_h, PlayerSlider& slider_vol_h,
+  Playback(AudioPlayer& player, PlayerSlider& slider_h, PlayerSlider& slider_vol_h,
            PlayerToolbar& toolbar, std::function<bool()> is_playing_stream,
            std::function<void()> run_selected_job, QObject* parent = nullptr);
 
@@ -70,7 +70,7 @@ class Playback : public QObject, public JobPlayer {
 
   // One tick of the progress timer TimerVis.
   void TimerVis_Timer();
-  bool TimerVisEnabled() const { return timer_vis_.isActive(); }
+  bool TimerVisEnabled() const { return TimerVis.isActive(); }
 
   // Slider notifications.
   void SliderH_PositionSetByMouse(double value);
@@ -81,13 +81,13 @@ class Playback : public QObject, public JobPlayer {
  private:
   void ShowStopButton(bool playing);
 
-  AudioPlayer& wmp_;
-  PlayerSlider& slider_h_;
-  PlayerSlider& slider_vol_h_;
+  AudioPlayer& wmp;
+  PlayerSlider& SliderH;
+  PlayerSlider& SliderVolH;
   PlayerToolbar& toolbar_;
   std::function<bool()> is_playing_stream_;
   std::function<void()> run_selected_job_;
-  QTimer timer_vis_;
+  QTimer TimerVis;
 };
 
 }  // namespace tw
