@@ -53,16 +53,22 @@ void GetHinet(const std::u16string& page, StationList& list) {
     // The id is the double-quoted value of the attribute; an item without one ends the walk.
     const Pos open = InStr(s, item + static_cast<Pos>(kItem.size()), u"\"");
     if (open == 0 || !OnlyEqualsBetween(s, item + static_cast<Pos>(kItem.size()), open)) break;
+    // Both values lie inside this item's element: no attribute value holds a "<", so a
+    // closing quote found only beyond the next one belongs to a later item, and the walk ends
+    // rather than giving this station a value cut across items.
+    const Pos element_end = InStr(s, item, u"<");
+    const auto inside = [element_end](Pos p) { return p != 0 && (element_end == 0 || p < element_end); };
     const Pos close = InStr(s, open + 1, u"\"");
-    if (close == 0) break;
+    if (!inside(close)) break;
     const std::u16string id = Mid(s, open + 1, close - open - 1);
     // The title must belong to this item: a myTitle only after the next item's marker (or
     // none at all) ends the walk, rather than giving this station the next one's title.
     const Pos title_at = InStr(s, close, u"myTitle=");
     const Pos next_item = InStrFolded(s, close + 1, kItem);
-    if (title_at == 0 || (next_item != 0 && title_at > next_item)) break;
+    if (!inside(title_at) || (next_item != 0 && title_at > next_item)) break;
+    if (title_at + 8 > static_cast<Pos>(s.size()) || s[title_at + 7] != u'"') break;
     const Pos title_end = InStr(s, title_at + 9, u"\"");
-    if (title_end == 0) break;
+    if (!inside(title_end)) break;
     const std::u16string title = Mid(s, title_at + 9, title_end - title_at - 9);
     end = title_end;
     if (!LeftOut(title)) {

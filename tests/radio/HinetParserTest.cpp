@@ -76,20 +76,18 @@ TEST_F(HinetParser, PagesWithoutItemsGiveNoRows) {
 
 TEST_F(HinetParser, AnItemWithoutAQuotedIdOrItsTitleEndsTheWalk) {
   const std::u16string first = u"<item id=\"1\" myTitle=\"One\"/>\n";
-  const std::u16string last = u"<item id=\"3\" myTitle=\"Three\"/>\n";
+  const std::u16string rest = u"<item id=\"3\" myTitle=\"Three\"/>\n<item id=\"4\" myTitle=\"Four\"/>\n";
   const std::u16string broken[] = {
       u"<item id=2 myTitle=\"Two\"/>\n",    // id not quoted
-      u"<item id=\"2 myTitle=Two/>\n",      // the id's quote never closes before the end
+      u"<item id=\"2 myTitle=Two/>\n",      // the id's quote does not close inside the item
       u"<item id=\"2\" title=\"Two\"/>\n",  // no myTitle of its own
-      u"<item id=\"2\" myTitle=\"Two/>\n",  // the title never closes
+      u"<item id=\"2\" myTitle=\"Two/>\n",  // the title does not close inside the item
+      u"<item id=\"2\" myTitle=Two/>\n",    // the title not quoted
   };
   for (const std::u16string& b : broken) {
     SCOPED_TRACE(Utf16ToUtf8(b));
-    // The station before is kept; nothing is read twice or taken from the next item.
-    const bool at_end = b.find(u"myTitle=\"Two/") != std::u16string::npos ||
-                        b.find(u"\"2 myTitle") != std::u16string::npos;
-    const auto rows = Parse(first + b + (at_end ? u"" : last));
-    EXPECT_THAT(rows, ElementsAre(Row(u"One", u"http://play.test/radio?id=1")));
+    // The station before is kept; nothing is read twice or taken from the items after it.
+    EXPECT_THAT(Parse(first + b + rest), ElementsAre(Row(u"One", u"http://play.test/radio?id=1")));
   }
 }
 
