@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeJobTimer.h"
 #include "PlayerTestMedia.h"
 #include "core/DateTime.h"
 #include "core/Jobs.h"
@@ -420,14 +421,7 @@ TEST(PlaybackWithSchedulerTest, ContinuousPlayRunsTheSelectedRowsJobAgain) {
   struct NoNotes : NotePopups {
     bool ShowNote(const std::u16string&, const std::u16string&) override { return false; }
   } notes;
-  struct StillTimer : JobTimer {
-    void SetPeriod(int ms) override { period = ms; }
-    int Period() const override { return period; }
-    void SetActive(bool on) override { active = on; }
-    bool IsActive() const override { return active; }
-    int period = 2000;
-    bool active = false;
-  } timer;
+  test::FakeJobTimer timer;
   test::EnsureQtApp();
   SettingsScope settings;
   const std::string saved_path = JobListPath;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "FakeJobTimer.h"
 #include "core/Text.h"
 #include "main/PlainJobList.h"
 #include "platform/RunCommand.h"
@@ -92,15 +93,7 @@ class FakeNotes : public NotePopups {
   Log& log_;
 };
 
-class FakeTimer : public JobTimer {
- public:
-  void SetPeriod(int ms) override { period = ms; }
-  int Period() const override { return period; }
-  void SetActive(bool on) override { active = on; }
-  bool IsActive() const override { return active; }
-  int period = 2000;
-  bool active = false;
-};
+using FakeTimer = test::FakeJobTimer;
 
 ScheduleJob Job(const char* name, int media, DateTime next, bool enabled = true,
                 int interval = 5, int time_type = kTimeMinutes) {
