@@ -236,6 +236,13 @@ XSession::~XSession() {
   xvfb_.WaitExit(3s);
 }
 
+namespace {
+// Where each thread of a running process stands, when gdb is there.
+std::string Backtraces(pid_t pid, const std::map<std::string, std::string>& env) {
+  return RunCapture({"gdb", "-p", std::to_string(pid), "-batch", "-nx", "-ex", "thread apply all bt 25"}, env);
+}
+}  // namespace
+
 std::string XSession::Report() {
   std::string out = "--- display " + display_ + "; window manager " +
                     (wm_.Running() ? "running" : "ended") + ", tray " +
@@ -248,9 +255,7 @@ std::string XSession::Report() {
                      " xprop -root _NET_SUPPORTING_WM_CHECK"},
                     Env());
   if (wm_.Running()) {
-    out += "\n--- openbox threads:\n" +
-           RunCapture({"gdb", "-p", std::to_string(wm_.pid()), "-batch", "-nx", "-ex", "thread apply all bt 25"},
-                      Env());
+    out += "\n--- openbox threads:\n" + Backtraces(wm_.pid(), Env());
   }
   return out + "\n";
 }
@@ -346,11 +351,8 @@ std::string ProgramRun::Report() {
   if (!process_.Running()) {
     return out + "\n--- the program has ended, status " + std::to_string(process_.ExitCode()) + "\n";
   }
-  out += "\n--- the program still runs\n" + x_.Report() + "--- threads:\n";
-  out += RunCapture({"gdb", "-p", std::to_string(process_.pid()), "-batch", "-nx", "-ex",
-                     "thread apply all bt 25"},
-                    x_.Env());
-  return out;
+  return out + "\n--- the program still runs\n" + x_.Report() + "--- threads:\n" +
+         Backtraces(process_.pid(), x_.Env());
 }
 
 std::string ReadFile(const std::string& path) {
