@@ -1,0 +1,73 @@
+#include "main/FrmMainRules.h"
+
+#include <cstdio>
+
+#include "core/Text.h"
+#include "main/MediaPlayer.h"
+
+namespace tw {
+
+std::u16string StatusLineText(const StatusInputs& in) {
+  switch (in.play_state) {
+    case kStatePlaying:
+      if (in.playing_stream) return in.position + u" * " + in.status;
+      return in.position + u" / " + in.duration + u" * " + in.status;
+    case kStateStopped:
+    case kStateBuffering:
+    case kStateTransitioning:
+      return in.status;
+    default:
+      return StatusClockText(in.now);
+  }
+}
+
+std::u16string StatusClockText(DateTime now) {
+  const DateFields f = FieldsFromDate(now);
+  const int h12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%04d 年 %02d 月 %02d 日 - %s %02d 時 %02d 分 %02d 秒", f.year,
+                f.month, f.day, f.hour < 12 ? "上午" : "下午", h12, f.minute, f.second);
+  return Utf8ToUtf16(buf);
+}
+
+MainLayoutResult MainLayout(int client_width, int client_height, int vol_width,
+                            int twips_per_pixel_y) {
+  MainLayoutResult r;
+  r.list = {0, 0, client_width, client_height - 49};
+  r.column0_width = r.list.width - 3 - (twips_per_pixel_y == 12 ? 22 : 18);
+  r.toolbar = {5, r.list.height + 4, 92, 25};
+  r.slider_vol = {client_width - vol_width, r.list.height + 1, 70, 28};
+  r.slider_h = {r.toolbar.width + 8, r.list.height + 1,
+                r.slider_vol.left - r.slider_vol.width - 30, 28};
+  return r;
+}
+
+std::vector<MenuItemSpec> ContextMenuItems(bool row_selected, const std::u16string& name,
+                                           bool enabled) {
+  if (!row_selected) return {{u"建立新的排程任務", 0, 1}};
+  return {{u"執行「" + name + u"」排程任務", 0, 1},
+          {u"編輯「" + name + u"」排程設定", 0, 2},
+          {u"", kMenuSeparator, 0},
+          {(enabled ? u"關閉「" : u"啟動「") + name + u"」排程任務", 0, 3}};
+}
+
+namespace {
+MenuItemSpec ClockItem(int time_form, int command) {
+  if (SwitchOn(time_form)) return {u"隱藏小時鐘", kMenuTicked, command};
+  return {u"顯示小時鐘", 0, command};
+}
+}  // namespace
+
+std::vector<MenuItemSpec> OptionsMenuItems(int song_loop, int start_play, int time_form) {
+  return {SwitchOn(song_loop) ? MenuItemSpec{u"關閉連續播放音樂", kMenuTicked, 1}
+                              : MenuItemSpec{u"開啟連續播放音樂", 0, 1},
+          SwitchOn(start_play) ? MenuItemSpec{u"關閉 Windows 啟動後自動執行", kMenuTicked, 2}
+                               : MenuItemSpec{u"開啟 Windows 啟動後自動執行", 0, 2},
+          ClockItem(time_form, 3)};
+}
+
+std::vector<MenuItemSpec> TrayMenuItems(int time_form) {
+  return {{u"顯示主畫面", 0, 1}, ClockItem(time_form, 2), {u"離開本軟體", 0, 3}};
+}
+
+}  // namespace tw

@@ -1,0 +1,71 @@
+#pragma once
+// What the main window decides without drawing anything: the status line's text, the layout of
+// its boxes for a client size, and the items of its context, options and tray menus. The
+// window (FrmMain) only applies these.
+#include <string>
+#include <vector>
+
+#include "core/DateTime.h"
+
+namespace tw {
+
+// What the status line reads of the player each second.
+struct StatusInputs {
+  int play_state = 0;
+  bool playing_stream = false;
+  std::u16string position;  // "mm:ss"
+  std::u16string duration;  // "mm:ss"
+  std::u16string status;    // the player's own status text
+  DateTime now = 0;
+};
+
+// The status line: position and status while playing (with the length for a file), the status
+// alone while stopped, buffering or opening, else the clock.
+std::u16string StatusLineText(const StatusInputs& in);
+// "2011 年 02 月 21 日 - 下午 03 時 04 分 05 秒".
+std::u16string StatusClockText(DateTime now);
+
+// A box's place in pixels of the window's client area.
+struct BoxRect {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const BoxRect&) const = default;
+};
+
+struct MainLayoutResult {
+  BoxRect list;        // PicListView (the list control fills it)
+  BoxRect toolbar;     // picToolbar
+  BoxRect slider_vol;  // picSliderVolH
+  BoxRect slider_h;    // picSliderH
+  int column0_width = 0;
+};
+
+// The resize handler's layout for a client size. vol_width is the current width of
+// picSliderVolH (its left edge is taken from it before it is set to 70); twips_per_pixel_y
+// is the screen's (12 at 120 dpi, where the list column leaves room for a wider scroll bar).
+MainLayoutResult MainLayout(int client_width, int client_height, int vol_width,
+                            int twips_per_pixel_y);
+
+// One item of a popup menu as the menu class takes it.
+struct MenuItemSpec {
+  std::u16string text;
+  int flags = 0;  // 8 ticked, 0x800 separator
+  int command = 0;
+  bool operator==(const MenuItemSpec&) const = default;
+};
+inline constexpr int kMenuTicked = 8;
+inline constexpr int kMenuSeparator = 0x800;
+
+// The list's context menu: the new-job item alone when no row is selected, else run, edit, a
+// separator and the switch, built from the job's name. The first item is the default.
+std::vector<MenuItemSpec> ContextMenuItems(bool row_selected, const std::u16string& name,
+                                           bool enabled);
+
+// A switch setting counts as on only when it is 1.
+inline bool SwitchOn(int value) { return value == 1; }
+
+// The options menu of the toolbar's fourth button: continuous play, autostart, the clock.
+std::vector<MenuItemSpec> OptionsMenuItems(int song_loop, int start_play, int time_form);
+// The tray menu: show the main window, the clock switch, exit.
+std::vector<MenuItemSpec> TrayMenuItems(int time_form);
+
+}  // namespace tw

@@ -1,0 +1,88 @@
+// The main window's decisions without a window: status line, layout, menus.
+#include "main/FrmMainRules.h"
+
+#include <gtest/gtest.h>
+
+#include "main/MediaPlayer.h"
+
+namespace tw {
+namespace {
+
+DateTime At(int y, int mo, int d, int h, int mi, int s) {
+  return *DateFromFields({y, mo, d, h, mi, s, 0});
+}
+
+TEST(FrmMainRulesTest, StatusLineByPlayerState) {
+  const DateTime now = At(2011, 2, 21, 15, 4, 5);
+  const std::u16string clock = u"2011 年 02 月 21 日 - 下午 03 時 04 分 05 秒";
+  struct Case {
+    int state;
+    bool stream;
+    std::u16string want;
+  };
+  const Case cases[] = {
+      {kStatePlaying, false, u"01:05 / 03:20 * 播放中"},
+      {kStatePlaying, true, u"01:05 * 播放中"},
+      {kStateStopped, false, u"播放中"},
+      {kStateBuffering, true, u"播放中"},
+      {kStateTransitioning, false, u"播放中"},
+      {kStateUndefined, false, clock},
+      {2, false, clock},  // paused and every other state show the clock
+  };
+  for (const Case& c : cases) {
+    StatusInputs in{c.state, c.stream, u"01:05", u"03:20", u"播放中", now};
+    EXPECT_EQ(StatusLineText(in), c.want) << "state " << c.state << " stream " << c.stream;
+  }
+}
+
+TEST(FrmMainRulesTest, ClockTextUsesTheTwelveHourClockWithItsDesignator) {
+  EXPECT_EQ(StatusClockText(At(2026, 12, 18, 0, 0, 7)), u"2026 年 12 月 18 日 - 上午 12 時 00 分 07 秒");
+  EXPECT_EQ(StatusClockText(At(2026, 1, 2, 12, 30, 0)), u"2026 年 01 月 02 日 - 下午 12 時 30 分 00 秒");
+  EXPECT_EQ(StatusClockText(At(2026, 1, 2, 9, 5, 59)), u"2026 年 01 月 02 日 - 上午 09 時 05 分 59 秒");
+}
+
+TEST(FrmMainRulesTest, LayoutOfTheBoxesBelowTheList) {
+  const MainLayoutResult r = MainLayout(323, 326, 70, 15);
+  EXPECT_EQ(r.list, (BoxRect{0, 0, 323, 277}));
+  EXPECT_EQ(r.toolbar, (BoxRect{5, 281, 92, 25}));
+  EXPECT_EQ(r.slider_vol, (BoxRect{253, 278, 70, 28}));
+  // The position slider ends where the volume slider begins.
+  EXPECT_EQ(r.slider_h, (BoxRect{100, 278, 153, 28}));
+  EXPECT_EQ(r.slider_h.left + r.slider_h.width, r.slider_vol.left);
+  EXPECT_EQ(r.column0_width, 323 - 21);
+  // At 120 dpi the column is 4 pixels narrower for the same list width.
+  EXPECT_EQ(MainLayout(323, 326, 70, 12).column0_width, r.column0_width - 4);
+  // The volume box's left edge comes from its width before the layout sets it.
+  EXPECT_EQ(MainLayout(323, 326, 100, 15).slider_vol.left, 223);
+}
+
+TEST(FrmMainRulesTest, ContextMenuForNoRowAndForAJob) {
+  EXPECT_EQ(ContextMenuItems(false, u"A", true),
+            (std::vector<MenuItemSpec>{{u"建立新的排程任務", 0, 1}}));
+  EXPECT_EQ(ContextMenuItems(true, u"A", true),
+            (std::vector<MenuItemSpec>{{u"執行「A」排程任務", 0, 1},
+                                       {u"編輯「A」排程設定", 0, 2},
+                                       {u"", kMenuSeparator, 0},
+                                       {u"關閉「A」排程任務", 0, 3}}));
+  EXPECT_EQ(ContextMenuItems(true, u"晨間", false).back(),
+            (MenuItemSpec{u"啟動「晨間」排程任務", 0, 3}));
+}
+
+TEST(FrmMainRulesTest, SwitchMenusTickOnlyWhatIsOne) {
+  const auto off = OptionsMenuItems(0, 0, 0);
+  EXPECT_EQ(off, (std::vector<MenuItemSpec>{{u"開啟連續播放音樂", 0, 1},
+                                            {u"開啟 Windows 啟動後自動執行", 0, 2},
+                                            {u"顯示小時鐘", 0, 3}}));
+  EXPECT_EQ(OptionsMenuItems(5, -1, 2), off);  // hand-edited values other than 1 are off
+  EXPECT_EQ(OptionsMenuItems(1, 1, 1),
+            (std::vector<MenuItemSpec>{{u"關閉連續播放音樂", kMenuTicked, 1},
+                                       {u"關閉 Windows 啟動後自動執行", kMenuTicked, 2},
+                                       {u"隱藏小時鐘", kMenuTicked, 3}}));
+  EXPECT_EQ(TrayMenuItems(1), (std::vector<MenuItemSpec>{{u"顯示主畫面", 0, 1},
+                                                         {u"隱藏小時鐘", kMenuTicked, 2},
+                                                         {u"離開本軟體", 0, 3}}));
+  EXPECT_EQ(TrayMenuItems(0)[1], (MenuItemSpec{u"顯示小時鐘", 0, 2}));
+}
+
+}  // namespace
+}  // namespace tw
