@@ -170,9 +170,14 @@ void clsProgress::text(const QString& s, int x, int y, bool centre, uint32_t col
     x = static_cast<int>(host_->ScaleWidth() / 2 - width / 2);
   }
   QImage& dc = host_->hDC();
+  // The font as large in pixels as the host measures it, whatever resolution the surface claims.
+  QFont font = host_->font();
+  if (font.pointSizeF() > 0 && dc.logicalDpiY() > 0) {
+    font.setPointSizeF(font.pointSizeF() * host_->logicalDpiY() / dc.logicalDpiY());
+  }
   QPainter painter(&dc);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  painter.setFont(host_->font());
+  painter.setFont(font);
   painter.setPen(ToQColor(host_->ForeColor()));
   const QFontMetricsF metrics(painter.font(), &dc);
   painter.drawText(QPointF(static_cast<int16_t>(x), static_cast<int16_t>(y) + metrics.ascent()), s);

@@ -231,6 +231,22 @@ TEST_F(SliderTest, TextCentredInPostRender) {
   EXPECT_LE(std::abs(ink.center().x() - 102), 3);
 }
 
+// The text is as wide on the surface as TextWidth says, whatever resolution the surface claims.
+TEST_F(SliderTest, TextMatchesItsMeasuredWidth) {
+  const QString label = QStringLiteral("88888888");
+  slider_->SetFontSize(12);
+  for (int dpm : {3780, 7559}) {
+    box_->hDC().setDotsPerMeterX(dpm);
+    box_->hDC().setDotsPerMeterY(dpm);
+    box_->Cls();
+    slider_->text(label, 10, 0, false, RGB(0, 0, 0));
+    const QRect ink = test::InkBounds(box_->hDC(), Px(kBack));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.width(), slider_->TextWidth(label), 3) << dpm << " dots per metre";
+    EXPECT_NEAR(ink.left(), 10, 2);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Mouse and wheel
 
