@@ -40,6 +40,8 @@ class JobPlayer {
   virtual bool StartStream(const std::u16string& url) = 0;
   // Starts a local file; called only when the file exists.
   virtual bool StartFile(const std::u16string& path) = 0;
+  // A music job's file is not there.
+  virtual void FileMissing(const std::u16string& /*path*/) {}
 };
 
 // Opens a new note pop-up without an owner and shows the note with the time it came up.

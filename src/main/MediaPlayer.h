@@ -43,6 +43,8 @@ class AudioPlayer {
   virtual void setVolume(int volume) = 0;
   // The playState codes below.
   virtual int playState() const = 0;
+  // What the player reports it is doing, a failure with its reason included; may be empty.
+  virtual std::u16string statusText() const { return {}; }
 };
 
 // Seconds as "mm:ss", or "h:mm:ss" from one hour on; whole seconds, cut down.
@@ -80,6 +82,7 @@ class MediaPlayer : public QObject, public AudioPlayer {
   // playing (with the station's current title when a stream sends one), stopped, or the
   // failure and its reason.
   const std::u16string& status() const { return status_; }
+  std::u16string statusText() const override { return status_; }
   // The title a stream currently announces (ICY StreamTitle); empty when it sends none.
   const std::u16string& streamTitle() const { return stream_title_; }
   std::u16string currentPositionString() const { return MediaTimeText(position_); }

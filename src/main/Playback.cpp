@@ -54,9 +54,19 @@ Playback::Playback(AudioPlayer& player, PlayerSlider& slider_h, PlayerSlider& sl
       SliderVolH(slider_vol_h),
       toolbar_(toolbar),
       is_playing_stream_(std::move(is_playing_stream)),
-      run_selected_job_(std::move(run_selected_job)) {
+      run_selected_job_(std::move(run_selected_job)),
+      guard_(player) {
+  AlarmSettingsSource = [] { return ReadAlarmSettings(IniPath); };
   TimerVis.setInterval(kTimerVisMs);
   connect(&TimerVis, &QTimer::timeout, this, &Playback::TimerVis_Timer);
+  // The fallback sound plays like a stream: stop shown, no position to follow.
+  connect(&guard_, &AlarmGuard::FallbackStarted, this, [this] {
+    TimerVis.stop();
+    SliderH.SetEnabled(false);
+    SliderH.SetValue(0);
+    ShowStopButton(true);
+  });
+  connect(&guard_, &AlarmGuard::FallbackEnded, this, [this] { ShowStopButton(false); });
 }
 
 void Playback::SetUp() {
@@ -86,6 +96,7 @@ void Playback::ShowStopButton(bool playing) {
 }
 
 bool Playback::StopPlayback() {
+  guard_.Cancel();
   wmp.close();
   wmp.stop();
   ShowStopButton(false);
@@ -99,6 +110,7 @@ bool Playback::StartStream(const std::u16string& url) {
   wmp.setURL(url);
   const bool ok = wmp.play();
   ShowStopButton(true);
+  if (ok) guard_.WatchStream(url, AlarmSettingsSource());
   return ok;
 }
 
@@ -110,7 +122,12 @@ bool Playback::StartFile(const std::u16string& path) {
   SliderH.SetMax(wmp.duration());
   SliderH.SetEnabled(true);
   TimerVis.start();
+  if (ok) guard_.WatchFile(path, AlarmSettingsSource());
   return ok;
+}
+
+void Playback::FileMissing(const std::u16string& path) {
+  guard_.FileMissing(path, AlarmSettingsSource());
 }
 
 void Playback::TimerVis_Timer() {

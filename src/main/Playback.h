@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "main/AlarmGuard.h"
 #include "main/JobServices.h"
 #include "main/MediaPlayer.h"
 
@@ -67,10 +68,16 @@ class Playback : public QObject, public JobPlayer {
   bool StopPlayback() override;
   bool StartStream(const std::u16string& url) override;
   bool StartFile(const std::u16string& path) override;
+  void FileMissing(const std::u16string& path) override;
 
   // One tick of the progress timer TimerVis.
   void TimerVis_Timer();
   bool TimerVisEnabled() const { return TimerVis.isActive(); }
+
+  // Watches that a job's audio is heard, and plays the fallback sound when it is not.
+  AlarmGuard& Guard() { return guard_; }
+  // Where the guard reads its settings; Setting.ini unless a test puts in others.
+  std::function<AlarmSettings()> AlarmSettingsSource;
 
   // Slider notifications.
   void SliderH_PositionSetByMouse(double value);
@@ -88,6 +95,7 @@ class Playback : public QObject, public JobPlayer {
   std::function<bool()> is_playing_stream_;
   std::function<void()> run_selected_job_;
   QTimer TimerVis;
+  AlarmGuard guard_;
 };
 
 }  // namespace tw

@@ -87,7 +87,11 @@ bool Scheduler::RunJob(ScheduleJob& job) {
       break;
     case kMediaMusic:
       PlayingStream = false;
-      if (PathExists(job.Source) && !player_.StartFile(job.Source)) return false;
+      if (!PathExists(job.Source)) {
+        player_.FileMissing(job.Source);
+      } else if (!player_.StartFile(job.Source)) {
+        return false;
+      }
       break;
     case kMediaApplication:
       StartCommand(job.Source);  // a program that does not start changes nothing here

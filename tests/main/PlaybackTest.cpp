@@ -549,3 +549,49 @@ TEST_F(PlaybackWithPlayerTest, ARelativeFileNameThatLooksLikeAnAddressPlaysTheFi
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+// The fallback sound through the playback: it shows stop, the stop button ends it, a new job
+// ends it, and a job whose music file is missing starts it.
+TEST_F(PlaybackWithPlayerTest, FallbackShowsStopAndEndsWithStopOrANewJob) {
+  AlarmSettings quick;
+  quick.fallback_after_ms = 1500;
+  playback_.AlarmSettingsSource = [&] { return quick; };
+  auto fallback_sounds = [&] {
+    return WaitUntil([&] {
+      return playback_.Guard().FallbackPlaying() && player_.playState() == kStatePlaying;
+    }, 15000);
+  };
+  const std::u16string refused =
+      ToU16("http://127.0.0.1:" + std::to_string(test::UnusedPort()) + "/radio");
+
+  playing_stream_ = true;
+  playback_.StartStream(refused);
+  ASSERT_TRUE(fallback_sounds());
+  EXPECT_EQ(toolbar_.visible[Playback::kStopButton], true);
+  EXPECT_EQ(toolbar_.visible[Playback::kPlayButton], false);
+  EXPECT_FALSE(playback_.TimerVisEnabled());
+  // The stop button: silence, and it stays so.
+  playback_.StopPlayback();
+  EXPECT_FALSE(playback_.Guard().FallbackPlaying());
+  test::Pump(2500);
+  EXPECT_NE(player_.playState(), kStatePlaying);
+
+  // A music job whose file has gone plays the fallback at once...
+  playback_.FileMissing(u"/nonexistent/晨曲.mp3");
+  ASSERT_TRUE(fallback_sounds());
+  EXPECT_NE(playback_.Guard().Notice().find(u"/nonexistent/晨曲.mp3"), std::u16string::npos);
+  // ...and the next job's stream replaces it.
+  playback_.StopPlayback();
+  playback_.StartStream(ToU16(server_.Url("/tone.wav")));
+  ASSERT_TRUE(WaitUntil([&] { return player_.playState() == kStatePlaying; }, 5000));
+  EXPECT_EQ(player_.URL(), ToU16(server_.Url("/tone.wav")));
+  test::Pump(2500);
+  EXPECT_FALSE(playback_.Guard().FallbackPlaying());
+  EXPECT_EQ(player_.URL(), ToU16(server_.Url("/tone.wav")));
+}
+
+}  // namespace
+}  // namespace tw
