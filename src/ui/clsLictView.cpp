@@ -338,6 +338,7 @@ bool clsLictView::Create(QWidget* host, uint32_t style, int x, int y, int width,
   view_->header()->setStretchLastSection(false);
   view_->header()->setSectionsMovable(false);
   view_->header()->setSectionsClickable(true);
+  view_->header()->setMinimumSectionSize(0);  // data-carrying columns of width 0
 
   QFont font(QStringLiteral("Tahoma"));
   font.setPointSizeF(font_size > 0 ? font_size : 9);
