@@ -201,6 +201,9 @@ class clsLictView : public QObject, private GXISubclass {
   int RowHeight() const { return row_height_; }
 
  signals:
+  // Buttons 1 left, 2 right, 4 middle; shift bits 1 Shift, 2 Control, 4 Alt; x and y in client
+  // coordinates; keys are Qt key codes. Mouse and key events come before the list acts on them,
+  // so at MouseDown the selection is still the old one; Click follows the release.
   void Click(int item, int button);
   void DblClick(int item, int button);
   void ColumnClick(int column);
