@@ -172,6 +172,40 @@ TEST_F(LictViewTest, ADoubleClickRaisesDblClickAndActivatesWithoutASecondClick) 
   EXPECT_LT(Where("DblClick"), Where("ItemActivate"));
 }
 
+// A double click as the window system delivers it: press, release, then a press that Qt turns
+// into the double click, and a release.
+TEST_F(LictViewTest, ADoubleClickFromTheWindowSystemGivesOneMouseDownOneClickAndOneDblClick) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(host_.get()));
+  Fill(3);
+  const QPoint at = Client()->mapTo(host_.get(), RowPoint(1));
+  QTest::mouseDClick(host_->windowHandle(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(Only("MouseDown").size(), 1u);
+  EXPECT_EQ(Only("MouseUp").size(), 2u);
+  EXPECT_EQ(Only("Click"), std::vector<std::string>{"Click 1 1"});
+  EXPECT_EQ(Only("DblClick"), std::vector<std::string>{"DblClick 1 1"});
+  EXPECT_TRUE(list_.Selected(1));
+}
+
+TEST_F(LictViewTest, ALeftClickGivesTheListTheKeyboardFocus) {
+  QWidget other(host_.get());
+  other.setFocusPolicy(Qt::StrongFocus);
+  other.setGeometry(650, 0, 40, 40);
+  other.show();
+  host_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(host_.get()));
+  other.setFocus();
+  ASSERT_TRUE(other.hasFocus());
+  events_.clear();
+  Fill(2);
+  QTest::mouseClick(Client(), Qt::LeftButton, {}, RowPoint(0));
+  EXPECT_TRUE(list_.hwnd()->hasFocus());
+  // Tab leaves the list instead of moving between its rows.
+  QTest::keyClick(list_.hwnd(), Qt::Key_Tab);
+  EXPECT_EQ(list_.FocusedItem(), 0);
+  EXPECT_FALSE(list_.hwnd()->hasFocus());
+  EXPECT_EQ(Only("LostFocus").size(), 1u);
+}
+
 TEST_F(LictViewTest, AMoveWithTheButtonDownStartsADragAndTheSelectionStays) {
   Fill(3);
   QTest::mousePress(Client(), Qt::LeftButton, {}, RowPoint(0));
@@ -265,6 +299,9 @@ TEST_F(LictViewTest, TheWheelScrollsTheList) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(list_.hwnd()->verticalScrollBar()->isVisibleTo(list_.hwnd()));
   EXPECT_EQ(list_.hwnd()->verticalScrollBar()->value(), list_.TopItem());
+  list_.hwnd()->verticalScrollBar()->setValue(7);
+  EXPECT_EQ(list_.TopItem(), 7);
+  EXPECT_EQ(list_.GetItemTop(7), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
