@@ -1,0 +1,25 @@
+#pragma once
+// The row of a job in the two job lists: clock icon with its enabled mark and kind icon, the
+// job's name over a line of underscores, and its last run, next run and repeat rule.
+#include <QImage>
+#include <cstdint>
+
+#include "core/Jobs.h"
+#include "ui/clsLictView.h"
+
+namespace tw {
+
+// How a list's row finds its job in Jobs: by the row number (the main window's list, rebuilt
+// from the table) or by the table position the row carries as item data (the editor's list).
+enum class JobRowKey { RowNumber, ItemData };
+
+// Paints the row of a job onto a surface of the row's size: fill, frame (selected, or by the
+// row number odd or even), icons, then the texts. With no job only the fill and the frame.
+void PaintJobRow(QImage& surface, const ScheduleJob* job, int row, bool selected);
+
+// The custom-draw handler of a job list. The list and item pre-paint stages are answered with
+// 0x20 (a notification per sub-item); every other stage paints the row's picture onto the
+// record's painter at the row and is answered with 4 (the list draws nothing itself).
+void DrawJobRow(const LvCustomDraw* record, int32_t& result, const clsLictView& list, JobRowKey key);
+
+}  // namespace tw
