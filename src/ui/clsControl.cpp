@@ -115,7 +115,17 @@ void clsControl::SetTargetPictureBox(PictureBox* host) {
 }
 
 void clsControl::Destroy() {
-  delete frame_.data();  // the control with it
+  // Deleted once the present event is done: a window may release its controls from one of
+  // their own clicks.
+  if (frame_ != nullptr) {
+    frame_->hide();
+    frame_->setParent(nullptr);
+    frame_->deleteLater();
+  }
+  if (control_ != nullptr) {
+    control_->removeEventFilter(this);
+    disconnect(control_, nullptr, this, nullptr);
+  }
   frame_ = nullptr;
   control_ = nullptr;
   kind_ = 0;
@@ -157,7 +167,9 @@ void clsControl::Create(int32_t kind) {
       break;
     case kComboEdit:
     case kDropDownList: {
-      auto* combo = new DropDownCombo(frame, [this] { emit DropDown(); });
+      auto* combo = new DropDownCombo(frame, [self = QPointer<clsControl>(this)] {
+        if (self != nullptr) emit self->DropDown();
+      });
       combo->setEditable(kind == kComboEdit);
       if (combo->isEditable()) combo->setInsertPolicy(QComboBox::NoInsert);
       control = combo;

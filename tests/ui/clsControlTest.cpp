@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -341,6 +342,16 @@ TEST_F(clsControlTest, ReleasingTheObjectRemovesItsControlAndSurvivesAGoneHost) 
     EXPECT_FALSE(host_->findChildren<QWidget*>().isEmpty());
   }
   EXPECT_TRUE(host_->findChildren<QWidget*>().isEmpty());
+
+  // A window may release a control from the control's own click.
+  auto button = Make(clsControl::kPushButton);
+  QPointer<QWidget> pushed = button->hwnd();
+  QObject::connect(button.get(), &clsControl::Click, [&] { button.reset(); });
+  QTest::mouseClick(pushed, Qt::LeftButton);
+  EXPECT_EQ(button, nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(pushed.isNull());
+
   auto c = Make(clsControl::kDropDownList);
   delete host_;
   host_ = nullptr;
