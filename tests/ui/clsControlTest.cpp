@@ -125,6 +125,44 @@ TEST_F(clsControlTest, DropDownListHasNoTextButGivesItsChoice) {
 
   c->SetListIndex(7);
   EXPECT_EQ(c->ListIndex(), -1);
+
+  // Removing the chosen entry leaves none chosen; removing one before it moves the choice.
+  c->SetListIndex(2);
+  EXPECT_TRUE(c->RemoveItem(0));
+  EXPECT_EQ(c->ListIndex(), 1);
+  EXPECT_TRUE(c->RemoveItem(1));
+  EXPECT_EQ(c->ListIndex(), -1);
+  EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(clsControlTest, ListBoxReportsChoicesDoubleClicksAndLeaving) {
+  host_->Move(10, 10, 120, 80);
+  auto c = Make(clsControl::kListBox, 2);
+  for (const char* t : {"SHOUTcast", "Icecast", "HiNet"}) c->AddItem(t);
+  auto* list = qobject_cast<QListWidget*>(c->hwnd());
+  ASSERT_NE(list, nullptr);
+  QSignalSpy clicks(c.get(), &clsControl::Click);
+  QSignalSpy doubles(c.get(), &clsControl::DblClick);
+  QSignalSpy changes(c.get(), &clsControl::Change);
+  c->SetListIndex(2);
+  EXPECT_EQ(c->ListIndex(), 2);
+  EXPECT_EQ(clicks.count(), 0);
+
+  Focus(list);
+  const QPoint second = list->visualItemRect(list->item(1)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+  EXPECT_EQ(c->ListIndex(), 1);
+  EXPECT_EQ(clicks.count(), 1);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+  EXPECT_EQ(doubles.count(), 1);
+
+  // The chosen item removed, nothing is chosen.
+  EXPECT_TRUE(c->RemoveItem(1));
+  EXPECT_EQ(c->ListIndex(), -1);
+  EXPECT_EQ(changes.count(), 0);
+  window_->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(changes.count(), 1);
 }
 
 TEST_F(clsControlTest, ComboEditKeepsItsTextAndReportsTyping) {
