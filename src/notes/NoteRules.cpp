@@ -24,19 +24,28 @@ TwipsRect PlaceNewNote(const std::vector<TwipsRect>& open_notes, double outer_wi
   return placed;
 }
 
-std::u16string DecodeNoteText(std::u16string_view stored) {
+namespace {
+
+// Every occurrence of `from`, scanning from the first character, replaced by `to`.
+std::u16string ReplaceAll(std::u16string_view text, std::u16string_view from, std::u16string_view to) {
   std::u16string out;
-  out.reserve(stored.size());
-  for (size_t i = 0; i < stored.size(); ++i) {
-    if (stored.substr(i, 4) == u"\\r\\n") {
-      out += u"\r\n";
-      i += 3;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, from.size()) == from) {
+      out += to;
+      i += from.size() - 1;
     } else {
-      out.push_back(stored[i]);
+      out.push_back(text[i]);
     }
   }
   return out;
 }
+
+}  // namespace
+
+std::u16string DecodeNoteText(std::u16string_view stored) { return ReplaceAll(stored, u"\\r\\n", u"\r\n"); }
+
+std::u16string EncodeNoteText(std::u16string_view edited) { return ReplaceAll(edited, u"\r\n", u"\\r\\n"); }
 
 TwipsRect KeepOnScreen(TwipsRect rect, double screen_width, double screen_height) {
   if (rect.left < 0) rect.left = 0;

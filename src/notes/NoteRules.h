@@ -21,6 +21,8 @@ TwipsRect PlaceNewNote(const std::vector<TwipsRect>& open_notes, double outer_wi
 // The note text as the job keeps it, each backslash-r-backslash-n turned back into a line
 // break (CR LF); a backslash followed by anything else stays as it is.
 std::u16string DecodeNoteText(std::u16string_view stored);
+// The other way: each line break (CR LF) of an edited note becomes backslash-r-backslash-n.
+std::u16string EncodeNoteText(std::u16string_view edited);
 
 // The rectangle moved fully onto the screen: left edge, then top, then right, then bottom.
 TwipsRect KeepOnScreen(TwipsRect rect, double screen_width, double screen_height);

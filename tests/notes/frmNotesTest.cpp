@@ -17,7 +17,9 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "notes_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
+                                 ? qobject_cast<QApplication*>(QCoreApplication::instance())
+                                 : new QApplication(argc, argv);
   return *app;
 }
 

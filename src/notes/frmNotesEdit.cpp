@@ -1,0 +1,111 @@
+#include "frmNotesEdit.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QShowEvent>
+#include <utility>
+
+#include "notes/NoteRules.h"
+#include "ui/FormRuntime.h"
+#include "ui/ModTheme.h"
+#include "ui/PictureBox.h"
+#include "ui/clsControl.h"
+
+namespace tw {
+
+namespace {
+
+// A host box at its place in twips.
+PictureBox* HostBox(QWidget* form, double left, double top, double width, double height) {
+  auto* box = new PictureBox(form);
+  box->Move(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+  return box;
+}
+
+std::unique_ptr<clsControl> Make(PictureBox* host, int32_t kind, const QString& caption) {
+  auto control = std::make_unique<clsControl>();
+  control->SetTargetPictureBox(host);
+  control->Create(kind);
+  control->SetText(caption);
+  return control;
+}
+
+}  // namespace
+
+frmNotesEdit::frmNotesEdit(std::u16string source, QWidget* parent)
+    : Form(parent), source_(std::move(source)) {
+  // A title bar with no text and no buttons, a fixed frame, no task bar entry.
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowTitle(QStringLiteral(" "));
+  setFixedSize(TwipsToPixels(5556), TwipsToPixels(2400));
+  pic_text_ = HostBox(this, 0, 0, 5556, 1896);
+  pic_note_ = HostBox(this, 60, 2028, 3600, 240);
+  pic_ok_ = HostBox(this, 3708, 1956, 900, 380);
+  pic_cancel_ = HostBox(this, 4620, 1956, 900, 380);
+}
+
+frmNotesEdit::~frmNotesEdit() = default;
+
+void frmNotesEdit::Form_Load() {
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ToQColor(kSysButtonFace));
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  lbl_note_ = Make(pic_note_, clsControl::kLabel, QStringLiteral("撰寫時請勿超過 8 行，每行限制字數為 21 字"));
+  cmd_cancel_ = Make(pic_cancel_, clsControl::kPushButton, QStringLiteral("關 閉"));
+  cmd_ok_ = Make(pic_ok_, clsControl::kPushButton, QStringLiteral("確 定"));
+  txt_notes_ = std::make_unique<clsControl>();
+  txt_notes_->SetTargetPictureBox(pic_text_);
+  txt_notes_->SetBorderStyle(3);
+  txt_notes_->SetMultilin(true);
+  txt_notes_->Create(clsControl::kEdit);
+  txt_notes_->SetText(QString::fromStdU16String(DecodeNoteText(source_)));
+
+  connect(cmd_ok_.get(), &clsControl::Click, this, &frmNotesEdit::cmdOk_Click);
+  connect(cmd_cancel_.get(), &clsControl::Click, this, &frmNotesEdit::cmdCancel_Click);
+}
+
+void frmNotesEdit::cmdOk_Click() {
+  if (txt_notes_ != nullptr) {
+    const std::u16string text = txt_notes_->text().toStdU16String();
+    if (!text.empty()) result_ = EncodeNoteText(text);
+  }
+  cmdCancel_Click();
+}
+
+void frmNotesEdit::cmdCancel_Click() { Unload(); }
+
+void frmNotesEdit::Form_Unload(bool& cancel) {
+  static_cast<void>(cancel);
+  txt_notes_.reset();
+  lbl_note_.reset();
+  cmd_ok_.reset();
+  cmd_cancel_.reset();
+}
+
+void frmNotesEdit::showEvent(QShowEvent* event) {
+  Form::showEvent(event);
+  // The caret waits at the end of the note.
+  if (txt_notes_ == nullptr || txt_notes_->hwnd() == nullptr) return;
+  txt_notes_->hwnd()->setFocus();
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(txt_notes_->hwnd())) edit->moveCursor(QTextCursor::End);
+}
+
+std::optional<std::u16string> frmNotesEdit::EditNote(QWidget* owner, const std::u16string& source) {
+  frmNotesEdit editor(source);
+  editor.Load();
+  // Centred on the window that opens it, else on the screen.
+  QRect over;
+  if (owner != nullptr) over = owner->window()->frameGeometry();
+  if (over.isEmpty() && QGuiApplication::primaryScreen() != nullptr) {
+    over = QGuiApplication::primaryScreen()->geometry();
+  }
+  if (!over.isEmpty()) editor.move(over.center() - QPoint(editor.width() / 2, editor.height() / 2));
+  editor.Show(kModal, owner);
+  return editor.Result();
+}
+
+}  // namespace tw
