@@ -177,15 +177,20 @@ void SetSaveWriteFunctionForTests(SaveWriteFunction write_function) {
   g_write_function = write_function;
 }
 
+std::u16string SaveErrorText(SaveError error) {
+  switch (error) {
+    case SaveError::DiskFull: return u"磁碟空間不足";
+    case SaveError::NoPermission: return u"沒有寫入這個檔案或資料夾的權限";
+    case SaveError::TooLarge: return u"檔案太大，超過 4 MB 的上限";
+    default: return u"寫入檔案時發生錯誤";
+  }
+}
+
 std::u16string SaveProblemText(SavedFile file, const SaveResult& result) {
   std::u16string text = file == SavedFile::JobTable ? u"無法儲存排程清單（JobList.dbs）："
                                                     : u"無法儲存設定（Setting.ini）：";
-  switch (result.error) {
-    case SaveError::DiskFull: text += u"磁碟空間不足。"; break;
-    case SaveError::NoPermission: text += u"沒有寫入這個檔案或資料夾的權限。"; break;
-    case SaveError::TooLarge: text += u"檔案太大，超過 4 MB 的上限。"; break;
-    default: text += u"寫入檔案時發生錯誤。"; break;
-  }
+  text += SaveErrorText(result.error);
+  text += u"。";
   text += file == SavedFile::JobTable
               ? u"\n\n排程仍會照常執行；程式會繼續嘗試，之後每次變更都會再儲存一次。"
               : u"\n\n程式會繼續嘗試，之後每次變更設定都會再儲存一次。";

@@ -50,6 +50,9 @@ void SetSaveWriteFunctionForTests(SaveWriteFunction write_function);
 // What failed to save, for the user's message.
 enum class SavedFile { JobTable, Settings };
 
+// Why a save failed, in a few words of Traditional Chinese ("磁碟空間不足").
+std::u16string SaveErrorText(SaveError error);
+
 // The user's message for a failed save, in Traditional Chinese: what could not be saved, why,
 // and that the program keeps trying.
 std::u16string SaveProblemText(SavedFile file, const SaveResult& result);
