@@ -12,6 +12,7 @@
 #include "ui/FormRuntime.h"
 #include "ui/ModTheme.h"
 #include "ui/PictureBox.h"
+#include "ui/clsControl.h"
 
 namespace tw {
 
@@ -32,6 +33,7 @@ constexpr BoxPlace kHourBox{1440, 480, 480, 375};
 constexpr BoxPlace kMinuteBox{2364, 480, 480, 375};
 constexpr BoxPlace kSecondBox{3216, 480, 480, 375};
 // picD1 to picD7.
+constexpr const char16_t* kLabelTexts[7] = {u"年", u"月", u"日", u"時", u"分", u"秒", u""};
 constexpr BoxPlace kLabelBoxes[7] = {
     {2016, 132, 285, 285}, {2904, 132, 285, 285}, {3756, 132, 285, 285}, {2016, 540, 285, 285},
     {2904, 540, 285, 285}, {3744, 540, 285, 285}, {984, 540, 432, 285},
@@ -113,6 +115,12 @@ void FrmTime::Form_Load() {
   // 2. Constant opacity for the whole window.
   SetOpacity(kClockOpacity);
   // 3. The labels.
+  for (size_t i = 0; i < labels_.size(); ++i) {
+    labels_[i] = std::make_unique<clsControl>();
+    labels_[i]->SetTargetPictureBox(picD[i]);
+    labels_[i]->Create(clsControl::kLabel);
+    labels_[i]->SetText(QString::fromUtf16(kLabelTexts[i]));
+  }
   // 4. The time and the dial at once.
   Tick();
   // 5 to 7. The date; 8. the designator.
@@ -134,6 +142,11 @@ void FrmTime::Form_Unload(bool&) {
       FadePause(kClockFadePauseMs);
     }
   }
+  for (auto& label : labels_) label.reset();
+}
+
+clsControl* FrmTime::Label(int index) const {
+  return index >= 0 && index < static_cast<int>(labels_.size()) ? labels_[static_cast<size_t>(index)].get() : nullptr;
 }
 
 void FrmTime::SetOpacity(int opacity) {
@@ -189,7 +202,7 @@ void FrmTime::DrawDate(const QDate& date) {
 
 void FrmTime::SetDesignator(const QTime& time) {
   shown_pm_ = time.hour() >= 12;
-  static_cast<void>(AmPmDesignator(time));
+  if (labels_[6]) labels_[6]->SetText(AmPmDesignator(time));
 }
 
 void FrmTime::paintEvent(QPaintEvent*) {

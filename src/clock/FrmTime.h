@@ -18,6 +18,7 @@
 namespace tw {
 
 class PictureBox;
+class clsControl;
 
 class FrmTime : public Form {
   Q_OBJECT
@@ -33,6 +34,9 @@ class FrmTime : public Form {
   // One tick: hours, minutes and seconds, then the dial, for the time Now() gives; the date
   // and the designator too when the day or the half-day has changed since they were drawn.
   void Tick();
+
+  // The label in picD1 ... picD7 (index 0 to 6); null before creation and after the fade.
+  clsControl* Label(int index) const;
 
   // What is drawn on the window itself (the dial), client area only.
   const QImage& Surface() const { return surface_; }
@@ -83,6 +87,7 @@ class FrmTime : public Form {
   void KeepOnPrimaryScreen();
 
   QImage surface_;
+  std::array<std::unique_ptr<clsControl>, 7> labels_;
   bool created_ = false;
   QDate shown_date_;
   bool shown_pm_ = false;

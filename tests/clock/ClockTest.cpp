@@ -12,6 +12,7 @@
 #include "clock/FrmTime.h"
 #include "ui/FormRuntime.h"
 #include "ui/PictureBox.h"
+#include "ui/clsControl.h"
 
 namespace tw {
 namespace {
@@ -268,6 +269,14 @@ TEST_F(FrmTimeTest, CreationShowsTimeDateAndLayout) {
   // The dial on the window itself: the hour hand towards 9 o'clock, left of the centre.
   const int c = DialCentre(TwipsPerPixel());
   EXPECT_EQ(clock->Surface().pixel(c - 10, c) | 0xFF000000u, kBlack);
+  // The seven labels, each filling its box.
+  const char16_t* texts[7] = {u"年", u"月", u"日", u"時", u"分", u"秒", u"上午"};
+  for (int i = 0; i < 7; ++i) {
+    ASSERT_NE(clock->Label(i), nullptr);
+    EXPECT_EQ(clock->Label(i)->Kind(), clsControl::kLabel);
+    EXPECT_EQ(clock->Label(i)->text(), QString::fromUtf16(texts[i])) << i;
+    EXPECT_EQ(clock->Label(i)->TargetPictureBox(), clock->picD[static_cast<size_t>(i)]);
+  }
   // A second call shows the same window.
   EXPECT_EQ(ShowDesktopClock(), clock);
 }
@@ -282,12 +291,21 @@ TEST_F(FrmTimeTest, TickAtTheEdgesOfTheDayAndTheYear) {
   EXPECT_EQ(clock->Hour, 23);
   EXPECT_EQ(clock->SecondTens, 5);
 
+  EXPECT_EQ(clock->Label(6)->text(), QStringLiteral("下午"));
+
   // Midnight: the date digits follow while the window stays.
   now_ = QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0));
   clock->Tick();
   ExpectDigits(clock->C_ch, {0, 0}, "hour");
   ExpectDigits(clock->G_y, {2, 0, 2, 7}, "year");
   ExpectDigits(clock->G_m, {0, 1}, "month");  // a leading 0 glyph, not a blank
+  ExpectDigits(clock->G_d, {0, 1}, "day");
+  EXPECT_EQ(clock->Label(6)->text(), QStringLiteral("上午"));
+
+  // Noon: the designator follows too.
+  now_ = QDateTime(QDate(2027, 1, 1), QTime(12, 0, 0));
+  clock->Tick();
+  EXPECT_EQ(clock->Label(6)->text(), QStringLiteral("下午"));
   ExpectDigits(clock->G_d, {0, 1}, "day");
 }
 
@@ -306,6 +324,7 @@ TEST_F(FrmTimeTest, HideKeepsItUnloadFadesOut) {
   UnloadDesktopClock();
   EXPECT_EQ(opacities, (std::vector<int>{200, 160, 120, 80, 40, 0}));
   EXPECT_EQ(paused_ms_, 180);
+  EXPECT_EQ(clock->Label(0), nullptr);  // released after the fade
   QCoreApplication::processEvents();
   EXPECT_TRUE(watch.isNull());
   EXPECT_EQ(DesktopClock(), nullptr);
