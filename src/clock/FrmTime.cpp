@@ -249,7 +249,12 @@ void FrmTime::KeepOnPrimaryScreen() {
 
 FrmTime* ShowDesktopClock() {
   auto& clock = TheClock();
-  if (clock.isNull()) clock = new FrmTime();
+  if (clock.isNull()) {
+    clock = new FrmTime();
+    // However it goes (the exit closes every window), an unloaded clock is gone for good: the
+    // next show makes a new one.
+    QObject::connect(clock.data(), &Form::Unloaded, clock.data(), [] { TheClock().clear(); });
+  }
   clock->Show();
   return clock.data();
 }
@@ -259,7 +264,7 @@ void HideDesktopClock() {
 }
 
 void UnloadDesktopClock() {
-  if (!TheClock().isNull()) TheClock()->close();
+  if (FrmTime* clock = TheClock().data()) clock->close();
 }
 
 FrmTime* DesktopClock() { return TheClock().data(); }

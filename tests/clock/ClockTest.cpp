@@ -325,6 +325,9 @@ TEST_F(FrmTimeTest, HideKeepsItUnloadFadesOut) {
   EXPECT_EQ(opacities, (std::vector<int>{200, 160, 120, 80, 40, 0}));
   EXPECT_EQ(paused_ms_, 180);
   EXPECT_EQ(clock->Label(0), nullptr);  // released after the fade
+  EXPECT_EQ(DesktopClock(), nullptr);
+  EXPECT_NE(ShowDesktopClock(), clock);  // a new one, not the one on its way out
+  UnloadDesktopClock();
   QCoreApplication::processEvents();
   EXPECT_TRUE(watch.isNull());
   EXPECT_EQ(DesktopClock(), nullptr);
