@@ -156,7 +156,8 @@ void FrmTime::SetOpacity(int opacity) {
 
 void FrmTime::DrawDigit(const QImage& strip, PictureBox* target, int digit, int row, int position) {
   tw::DrawDigit(strip, target->hDC(), digit, row, position);
-  target->Refresh();
+  // The repaint waits for the event loop, so that a tick's six digits reach the screen at once.
+  target->update();
 }
 
 void FrmTime::Tick() {
@@ -178,8 +179,10 @@ void FrmTime::Tick() {
   DrawDigit(wPw1, C_cm, MinuteOnes, 1, 2);
   DrawDigit(wPw1, C_cs, SecondTens, 1, 1);
   DrawDigit(wPw1, C_cs, SecondOnes, 1, 2);
-  DrawDial(surface_, DialCentre(TwipsPerPixel()), Hour, Minute, Second);
-  update();
+  const int centre = DialCentre(TwipsPerPixel());
+  DrawDial(surface_, centre, Hour, Minute, Second);
+  // Only the dial changes on the window itself.
+  update(QRect(0, 0, 2 * centre + 2, 2 * centre + 2));
 
   // A clock left running over midnight or noon shows the new day and half-day.
   if (created_) {
