@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 
+#include "clock/FrmTime.h"
 #include "core/FileWrite.h"
 #include "core/Jobs.h"
 #include "core/Settings.h"
@@ -99,6 +100,9 @@ void FrmMain::Load() {
 
   // The saved volume on the player and the volume slider.
   playback_->SetUp();
+
+  // The desktop clock, when it was left shown.
+  if (TimeForm == 1) ShowDesktopClock();
 
   // The job table, then the scheduler.
   SetSaveProblemHandler(ShowSaveProblem);
