@@ -533,6 +533,10 @@ int main(int argc, char** argv) {
   ok &= WriteIco(out.filePath("107.ico"), {NoteSheet()});
   ok &= WriteIco(out.filePath("AAA.ico"), {AppIconImage(16), AppIconImage(24), AppIconImage(32),
                                            AppIconImage(48), AppIconImage(64), AppIconImage(256)});
+  // The same icon for the desktop's hicolor theme, one PNG a size (installed as apps/tidewarden.png).
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    ok &= AppIconImage(size).save(out.filePath(QStringLiteral("tidewarden-%1.png").arg(size)), "PNG");
+  }
   ok &= ToolbarStrip().save(out.filePath("toolbar101.bmp"), "BMP");
   ok &= CloseMark().save(out.filePath("closemark.png"), "PNG");
   if (!ok) {

@@ -4,13 +4,19 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "core/FileWrite.h"
 #include "core/Jobs.h"
 #include "core/Settings.h"
 #include "main/FrmMain.h"
+#include "platform/InstanceChannel.h"
 #include "platform/Platform.h"
 #include "radio/DirectoryUrls.h"
 #include "ui/JobKindIcons.h"
@@ -36,20 +42,48 @@ void InstallEndSignals() {
   sigaction(SIGHUP, &sa, nullptr);
 }
 
+// Tells the user, once, that the application folder cannot be created or written. Not modal:
+// the jobs run whether or not the user has read it.
+void ShowFolderProblem(const std::string& folder) {
+  auto* box = new QMessageBox(
+      QMessageBox::Warning, QStringLiteral("Tidewarden"),
+      QStringLiteral("無法建立或寫入程式資料夾：\n%1\n\n程式會繼續執行，但設定與工作清單的變更將無法儲存。")
+          .arg(QString::fromStdString(folder)),
+      QMessageBox::Ok);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->show();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // 1. The application folder becomes the current folder.
+  // --hidden (the autostart entry passes it): start in the tray.
+  bool start_hidden = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--hidden") == 0) start_hidden = true;
+  }
+
+  // 1. The application folder, created when missing, becomes the current folder.
   const std::string folder = tw::AppFolder();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
   if (::chdir(folder.c_str()) != 0) {
     // Carry on: every file is opened by its full path.
   }
 
-  // 2. One instance per user and one per program folder; a second start ends at once, silently.
+  // 2. One instance per user and one per program folder; a second start asks the running one
+  // to show its main window, then ends at once, silently.
   tw::SingleInstanceLock instance_lock;
-  if (!instance_lock.TryAcquire(folder)) return 0;
+  if (!instance_lock.TryAcquire(folder)) {
+    tw::AskToShowMainWindow(tw::InstanceChannelPath(), std::chrono::milliseconds(1000));
+    return 0;
+  }
+  tw::InstanceChannel channel;
+  channel.Listen(tw::InstanceChannelPath());
 
-  // 4, 5. Settings.
+  // 4, 5. Settings; a folder without Setting.ini gets the shipped one first.
+  const bool folder_usable = tw::PrepareAppFolder(folder, tw::ShippedSettingsPath());
   tw::LoadSettings(folder);
   tw::JobListPath = folder + "/JobList.dbs";
   // Temporaries of saves that a kill or a crash cut short; no other copy writes here now.
@@ -68,6 +102,7 @@ int main(int argc, char** argv) {
 
   // 7, 8. The main window.
   tw::FrmMain main_window(&instance_lock);
+  main_window.StartHidden = start_hidden;
 
   QSocketNotifier end_notifier(g_signal_pipe[0], QSocketNotifier::Read);
   QObject::connect(&end_notifier, &QSocketNotifier::activated, &main_window, [&] {
@@ -80,7 +115,25 @@ int main(int argc, char** argv) {
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &main_window,
                    [&] { main_window.Shutdown(); });
 
+  // A second start asks for the main window: restored, raised, on the task bar.
+  const std::function<void()> show_main_window = [&] {
+    main_window.showNormal();
+    main_window.raise();
+    main_window.activateWindow();
+  };
+  std::unique_ptr<QSocketNotifier> show_notifier;
+  if (channel.fd() >= 0) {
+    show_notifier = std::make_unique<QSocketNotifier>(channel.fd(), QSocketNotifier::Read);
+    QObject::connect(show_notifier.get(), &QSocketNotifier::activated, &main_window, [&] {
+      if (channel.TakeShowRequests() > 0 && !main_window.IsShutDown()) show_main_window();
+    });
+  }
+
   main_window.Load();
-  main_window.show();
+  // Until the tray takes a hidden start, it starts minimised: hidden yet never unreachable.
+  if (start_hidden) main_window.showMinimized();
+  else main_window.show();
+
+  if (!folder_usable) ShowFolderProblem(folder);
   return QApplication::exec();
 }

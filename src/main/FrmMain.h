@@ -39,6 +39,9 @@ class FrmMain : public QWidget {
   void RequestExit();
   bool ExitRequested = false;
 
+  // Set by start-up from --hidden: start hidden in the tray when a tray exists, shown otherwise.
+  bool StartHidden = false;
+
   // True once the shutdown has run.
   bool IsShutDown() const { return shut_down_; }
   // The shutdown steps, run once; the unload handler calls it when ExitRequested is set.

@@ -1,12 +1,14 @@
 #include "Platform.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -19,17 +21,91 @@ std::string ExecutablePath() {
   return std::string(buf, static_cast<size_t>(n));
 }
 
-std::string AppFolder() {
-  if (const char* home = std::getenv("TIDEWARDEN_HOME"); home != nullptr && *home != '\0') {
+namespace {
+
+std::string WithoutTrailingSlash(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+std::string ChooseAppFolder(const AppFolderFacts& facts) {
+  namespace fs = std::filesystem;
+  if (!facts.tidewarden_home.empty()) {
     // Made absolute now: start-up changes into this folder and then opens files by paths
     // built from it.
-    std::error_code ec;
-    std::string folder = std::filesystem::absolute(home, ec).lexically_normal().string();
-    if (ec) folder = home;
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
+    fs::path home(facts.tidewarden_home);
+    if (home.is_relative() && !facts.current_folder.empty()) home = fs::path(facts.current_folder) / home;
+    return WithoutTrailingSlash(home.lexically_normal().string());
   }
-  return std::filesystem::path(ExecutablePath()).parent_path().string();
+  if (facts.exe_folder_has_files || (facts.exe_folder_writable && !facts.installed)) {
+    return WithoutTrailingSlash(facts.exe_folder);
+  }
+  std::string config;
+  if (!facts.xdg_config_home.empty() && facts.xdg_config_home[0] == '/') {
+    config = facts.xdg_config_home;
+  } else if (!facts.home.empty() && facts.home[0] == '/') {
+    config = facts.home + "/.config";
+  } else {
+    return WithoutTrailingSlash(facts.exe_folder);
+  }
+  return WithoutTrailingSlash((fs::path(config) / "tidewarden").lexically_normal().string());
+}
+
+AppFolderFacts ReadAppFolderFacts() {
+  namespace fs = std::filesystem;
+  AppFolderFacts facts;
+  auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? std::string(v) : std::string();
+  };
+  facts.tidewarden_home = env("TIDEWARDEN_HOME");
+  std::error_code ec;
+  facts.current_folder = fs::current_path(ec).string();
+  const fs::path exe_folder = fs::path(ExecutablePath()).parent_path();
+  facts.exe_folder = exe_folder.string();
+  facts.exe_folder_writable = !facts.exe_folder.empty() && ::access(facts.exe_folder.c_str(), W_OK | X_OK) == 0;
+  facts.exe_folder_has_files =
+      FileExists((exe_folder / "Setting.ini").string()) || FileExists((exe_folder / "JobList.dbs").string());
+  facts.installed = exe_folder.filename() == "bin" &&
+                    FileExists((exe_folder.parent_path() / "share/tidewarden/Setting.ini").string());
+  facts.xdg_config_home = env("XDG_CONFIG_HOME");
+  facts.home = env("HOME");
+  if (facts.home.empty()) {
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) facts.home = pw->pw_dir;
+  }
+  return facts;
+}
+
+std::string AppFolder() { return ChooseAppFolder(ReadAppFolderFacts()); }
+
+std::string ShippedSettingsPath() {
+  const std::filesystem::path exe_folder = std::filesystem::path(ExecutablePath()).parent_path();
+  for (const auto& candidate : {exe_folder.parent_path() / "share/tidewarden/Setting.ini", exe_folder / "Setting.ini"}) {
+    if (FileExists(candidate.string())) return candidate.string();
+  }
+  return {};
+}
+
+bool PrepareAppFolder(const std::string& folder, const std::string& shipped_settings) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!fs::is_directory(folder, ec)) return false;
+  const std::string ini = folder + "/Setting.ini";
+  if (!FileExists(ini) && !shipped_settings.empty()) {
+    // Copied under a temporary name and renamed, so that a cut copy never stands as the settings.
+    const std::string tmp = ini + ".tmp-" + std::to_string(::getpid());
+    fs::copy_file(shipped_settings, tmp, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    if (ec || ::rename(tmp.c_str(), ini.c_str()) != 0) {
+      fs::remove(tmp, ec);
+      return false;
+    }
+  }
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
+  return !FileExists(ini) || ::access(ini.c_str(), W_OK) == 0;
 }
 
 bool FileExists(const std::string& path) {

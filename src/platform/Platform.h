@@ -4,9 +4,34 @@
 
 namespace tw {
 
-// The program's folder, as an absolute path: $TIDEWARDEN_HOME when set, else the folder of
-// the executable. Setting.ini and JobList.dbs live there.
+// What decides the application folder, read from the environment and the file system.
+struct AppFolderFacts {
+  std::string tidewarden_home;       // $TIDEWARDEN_HOME; empty when unset
+  std::string current_folder;        // makes a relative TIDEWARDEN_HOME absolute
+  std::string exe_folder;            // the folder of the executable
+  bool exe_folder_writable = false;
+  bool exe_folder_has_files = false;  // Setting.ini or JobList.dbs is there
+  bool installed = false;            // <prefix>/bin beside <prefix>/share/tidewarden/Setting.ini
+  std::string xdg_config_home;       // $XDG_CONFIG_HOME; used only when absolute
+  std::string home;                  // $HOME, else the user's home from the password file
+};
+
+// The application folder, as an absolute path without a trailing slash: TIDEWARDEN_HOME when
+// set; else the executable's folder when it already holds the program's files, or when it is
+// writable and not an installed bin folder (portable use); else $XDG_CONFIG_HOME/tidewarden
+// (~/.config/tidewarden).
+std::string ChooseAppFolder(const AppFolderFacts& facts);
+AppFolderFacts ReadAppFolderFacts();
+// ChooseAppFolder for this process. Setting.ini and JobList.dbs live there.
 std::string AppFolder();
+
+// The Setting.ini the program ships with: <exe folder>/../share/tidewarden/Setting.ini, else
+// the one beside the executable; empty when there is none.
+std::string ShippedSettingsPath();
+// Makes the folder ready for use: created when missing (with its parents) and given a copy of
+// the shipped settings when it has no Setting.ini. False when the folder cannot be created or
+// written, or its Setting.ini cannot be written; the program then runs without saving.
+bool PrepareAppFolder(const std::string& folder, const std::string& shipped_settings);
 // Full path of the running executable.
 std::string ExecutablePath();
 

@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -353,6 +355,21 @@ std::string ProgramRun::Report() {
   }
   return out + "\n--- the program still runs\n" + x_.Report() + "--- threads:\n" +
          Backtraces(process_.pid(), x_.Env());
+}
+
+std::string ToneWav(double seconds) {
+  const uint32_t rate = 22050;
+  const auto samples = static_cast<uint32_t>(seconds * rate);
+  std::string data;
+  for (uint32_t i = 0; i < samples; ++i) {
+    const auto v = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate));
+    data.push_back(static_cast<char>(v & 0xFF));
+    data.push_back(static_cast<char>((v >> 8) & 0xFF));
+  }
+  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  return "RIFF" + u32(36 + static_cast<uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
+         u32(rate) + u32(rate * 2) + u16(2) + u16(16) + "data" + u32(static_cast<uint32_t>(data.size())) + data;
 }
 
 std::string ReadFile(const std::string& path) {

@@ -131,6 +131,9 @@ class ProgramRun {
 std::string JobFile(const std::vector<std::string>& lines);
 std::vector<std::string> JobFileLines(const std::string& bytes);
 
+// A 16-bit mono WAV of a 440 Hz tone.
+std::string ToneWav(double seconds);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 

@@ -3,8 +3,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <filesystem>
 
 #include "Harness.h"
@@ -14,22 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// A 16-bit mono WAV of a 440 Hz tone.
-std::string ToneWav(double seconds) {
-  const uint32_t rate = 22050;
-  const auto samples = static_cast<uint32_t>(seconds * rate);
-  std::string data;
-  for (uint32_t i = 0; i < samples; ++i) {
-    const auto v = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate));
-    data.push_back(static_cast<char>(v & 0xFF));
-    data.push_back(static_cast<char>((v >> 8) & 0xFF));
-  }
-  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-  auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-  return "RIFF" + u32(36 + static_cast<uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
-         u32(rate) + u32(rate * 2) + u16(2) + u16(16) + "data" + u32(static_cast<uint32_t>(data.size())) + data;
-}
 
 TEST(PlaybackE2e, DueMusicJobPlaysItsFile) {
   XSession x;
