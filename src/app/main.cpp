@@ -116,11 +116,7 @@ int main(int argc, char** argv) {
                    [&] { main_window.Shutdown(); });
 
   // A second start asks for the main window: restored, raised, on the task bar.
-  const std::function<void()> show_main_window = [&] {
-    main_window.showNormal();
-    main_window.raise();
-    main_window.activateWindow();
-  };
+  const std::function<void()> show_main_window = [&] { main_window.ShowFromElsewhere(); };
   std::unique_ptr<QSocketNotifier> show_notifier;
   if (channel.fd() >= 0) {
     show_notifier = std::make_unique<QSocketNotifier>(channel.fd(), QSocketNotifier::Read);
@@ -130,9 +126,7 @@ int main(int argc, char** argv) {
   }
 
   main_window.Load();
-  // Until the tray takes a hidden start, it starts minimised: hidden yet never unreachable.
-  if (start_hidden) main_window.showMinimized();
-  else main_window.show();
+  main_window.ShowAtStart();
 
   if (!folder_usable) ShowFolderProblem(folder);
   return QApplication::exec();

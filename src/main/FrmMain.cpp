@@ -8,19 +8,27 @@
 #include "core/FileWrite.h"
 #include "core/Jobs.h"
 #include "core/Settings.h"
+#include "main/FrmMainRules.h"
 #include "notes/frmNotes.h"
+#include "platform/Autostart.h"
 #include "platform/Platform.h"
 #include "platform/RunCommand.h"
+#include "ui/DrawJobRow.h"
 #include "ui/FormRuntime.h"
 #include "ui/JobKindIcons.h"
 #include "ui/ModTheme.h"
+#include "ui/Resources.h"
 #include "ui/WindowIcons.h"
+#include "ui/WindowStyle.h"
+#include "ui/clsPopupMenu.h"
 
 namespace tw {
 
 namespace {
 constexpr double kOuterWidthTwips = 5000;
 constexpr double kOuterHeightTwips = 5320;
+
+QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 
 class SystemClock : public JobClock {
  public:
@@ -56,72 +64,381 @@ class NoteWindows : public NotePopups {
 // A save that failed, told once until a save succeeds again (core/FileWrite.h). Not modal:
 // the scheduler goes on, and every later change tries the save again.
 void ShowSaveProblem(SavedFile, const std::u16string& text) {
-  auto* box = new QMessageBox(QMessageBox::Warning, App::Title(), QString::fromStdU16String(text),
-                              QMessageBox::Ok);
+  auto* box = new QMessageBox(QMessageBox::Warning, App::Title(), Q(text), QMessageBox::Ok);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setModal(false);
   QTimer::singleShot(0, box, [box] { box->show(); });
 }
 
+// One status line text: blue, with a wheat glow and a white shadow.
+void DrawStatusText(QImage& dc, const std::u16string& text) {
+  DrawShadowText(dc, Q(text), 1, 0, 0xFF0000FF, 0xFFF5DEB3, 0xFFFFFFFF,
+                 QStringLiteral("Arial Unicode MS"), 12, kFontBold);
+}
+
+// Runs a menu built from the items, the first one the default; the chosen command or 0.
+int RunMenu(const std::vector<MenuItemSpec>& items, QWidget* owner) {
+  clsPopupMenu menu;
+  for (const MenuItemSpec& item : items) menu.AddMenuItem(Q(item.text), item.flags, item.command);
+  menu.SetMenuDefItem(0, true);
+  return menu.TrackMenu(owner);
+}
+
 }  // namespace
+
+// The list as the scheduler sees it.
+class FrmMain::ListAdapter : public JobListView {
+ public:
+  explicit ListAdapter(clsLictView& list) : list_(list) {}
+  int ListCount() const override { return list_.ListCount(); }
+  int SelCount() const override { return list_.SelCount(); }
+  void SetSelectList(bool selected) override { list_.SetSelectList(selected); }
+  void SelectOnly(int row) override { list_.SelectOnly(row); }
+  int NextSelected(int after) const override { return list_.NextSelected(after); }
+  void RedrawItem(int row) override { list_.RedrawItem(row); }
+  void SetEnabled(bool enabled) override { list_.SetEnabled(enabled); }
+
+ private:
+  clsLictView& list_;
+};
+
+// A slider as the playback drives it.
+class FrmMain::SliderAdapter : public PlayerSlider {
+ public:
+  explicit SliderAdapter(clsProgress& slider) : slider_(slider) {}
+  double Max() const override { return slider_.Max(); }
+  void SetMax(double max) override { slider_.SetMax(max); }
+  double Value() const override { return slider_.Value(); }
+  void SetValue(double value) override { slider_.SetValue(value); }
+  void SetEnabled(bool enabled) override { slider_.SetEnabled(enabled); }
+  void SetProgressHeightDelta(int32_t delta) override { slider_.SetProgressHeightDelta(delta); }
+  void SetFontSize(double size) override { slider_.SetFontSize(size); }
+  void Text(const std::u16string& text, int x, int y, bool centre, uint32_t colour) override {
+    slider_.text(Q(text), x, y, centre, colour);
+  }
+
+ private:
+  clsProgress& slider_;
+};
+
+// The play and stop buttons as the playback shows them.
+class FrmMain::ToolbarAdapter : public PlayerToolbar {
+ public:
+  explicit ToolbarAdapter(clsToolbar& toolbar) : toolbar_(toolbar) {}
+  void SetButtonVisible(int button, bool visible) override { toolbar_.SetVisible(button, visible); }
+
+ private:
+  clsToolbar& toolbar_;
+};
 
 FrmMain::FrmMain(SingleInstanceLock* instance_lock)
     : instance_lock_(instance_lock),
+      PicListView(new PictureBox(this)),
+      picToolbar(new PictureBox(this)),
+      picSliderH(new PictureBox(this)),
+      picSliderVolH(new PictureBox(this)),
+      picStatusBar(new PictureBox(this)),
+      list_(std::make_unique<ListAdapter>(ListView_)),
+      slider_h_(std::make_unique<SliderAdapter>(SliderH_)),
+      slider_vol_h_(std::make_unique<SliderAdapter>(SliderVolH_)),
+      toolbar_(std::make_unique<ToolbarAdapter>(ToolBar_)),
       clock_(std::make_unique<SystemClock>()),
       job_timer_(std::make_unique<QtJobTimer>(tmrJob)),
       wmp(std::make_unique<MediaPlayer>()),
       playback_(std::make_unique<Playback>(
-          *wmp, SliderH, SliderVolH, toolbar_, [] { return PlayingStream; },
+          *wmp, *slider_h_, *slider_vol_h_, *toolbar_, [] { return PlayingStream; },
           [this] { scheduler_->RunSelectedJob(); })),
       notes_(std::make_unique<NoteWindows>()),
-      scheduler_(std::make_unique<Scheduler>(*clock_, job_list_, *playback_, *notes_, *job_timer_)) {
+      scheduler_(std::make_unique<Scheduler>(*clock_, *list_, *playback_, *notes_, *job_timer_)) {
   LoadCommonControls(-1);
   setObjectName(QStringLiteral("FrmMain"));
+  PicListView->setObjectName(QStringLiteral("PicListView"));
+  picToolbar->setObjectName(QStringLiteral("picToolbar"));
+  picSliderH->setObjectName(QStringLiteral("picSliderH"));
+  picSliderVolH->setObjectName(QStringLiteral("picSliderVolH"));
+  picStatusBar->setObjectName(QStringLiteral("picStatusBar"));
   tmrJob.setObjectName(QStringLiteral("tmrJob"));
   tmrJob.setInterval(Scheduler::kNearPeriodMs);  // created off
+  TimerSet.setObjectName(QStringLiteral("TimerSet"));
+  TimerSet.setInterval(1000);
   scheduler_->ProcessEvents = [] { DoEvents(); };
-  SliderVolH.PositionSet = [this](double value) { playback_->SliderVolH_PositionSet(value); };
   connect(&tmrJob, &QTimer::timeout, this, [this] {
     ReapFinishedCommands();
     scheduler_->Pass();
   });
+  connect(&TimerSet, &QTimer::timeout, this, &FrmMain::TimerSet_Timer);
+  // A wake from suspend or a clock change: the pass runs at once instead of up to 30 s late.
+  for (ClockJumpSource* source : {static_cast<ClockJumpSource*>(&wake_source_),
+                                  static_cast<ClockJumpSource*>(&clock_set_source_)}) {
+    RunPassOnClockJump(
+        *source, this, [this] { return tmrJob.isActive() && !scheduler_->JobsBusy; },
+        [this] {
+          ReapFinishedCommands();
+          scheduler_->Pass();
+        });
+  }
 }
 
 FrmMain::~FrmMain() = default;
 
 void FrmMain::Load() {
-  setWindowTitle(App::Title());
-  SetWindowIcons(this, QStringLiteral("AAA"), true);
+  // 1. Background, caption, icons.
   QPalette pal = palette();
   pal.setColor(QPalette::Window, pal.color(QPalette::Button));
   setPalette(pal);
   setAutoFillBackground(true);
+  setWindowTitle(App::Title());
+  SetWindowIcons(this, QStringLiteral("AAA"), true);
+  // A fixed size: no maximise button, no resize handles.
+  setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                  Qt::WindowCloseButtonHint) &
+                 ~Qt::WindowMaximizeButtonHint);
   KeepOuterSize();
 
-  // The saved volume on the player and the volume slider.
+  // 2. The tray icon, not shown yet.
+  clsIcon.IconInit(this);
+  clsIcon.IconTip(App::Title());
+  connect(&clsIcon, &clsNotifyIcon::LButtonDown, this, [this] { FormMin(); });
+  connect(&clsIcon, &clsNotifyIcon::RButtonDown, this, [this] { IconMenuClick(); });
+  // A tray that appears later takes a window that could only be minimised so far.
+  connect(&clsIcon, &clsNotifyIcon::TrayAvailableChanged, this, [this](bool available) {
+    if (available && clsIcon.Added() && isMinimized()) hide();
+  });
+
+  // 3. The job list.
+  ListView_.Create(PicListView, kLvsReport | kLvsSingleSel | kLvsNoColumnHeader, 0, 30, 641, 377,
+                   20, 85, kWsExStaticEdge, 9);
+  ListView_.SetStyleEx(kLvsExFullRowSelect);
+  ListView_.SetLockColumn(false);
+  ListView_.SetAutoDraw(true);
+  ListView_.ColumnAdd(0, 400, QStringLiteral("專案名稱"));
+  connect(&ListView_, &clsLictView::CustomDraw, this, [this](LvCustomDraw* record, int32_t& result) {
+    DrawJobRow(record, result, ListView_, JobRowKey::RowNumber);
+  });
+  connect(&ListView_, &clsLictView::DblClick, this, [this](int, int) { RunSelectedJob(); });
+  connect(&ListView_, &clsLictView::Click, this, &FrmMain::ListView_Click);
+
+  // 4. The toolbar from bitmap 101, white transparent; the stop button hidden.
+  ToolBar_.TargetPictureBox(picToolbar);
+  ToolBar_.Create(16);
+  ToolBar_.AddBitmap(LoadResBitmap(101), qRgb(255, 255, 255));
+  const QString captions[] = {QStringLiteral("新 增"), QStringLiteral("播 放"),
+                              QStringLiteral("停 止"), QStringLiteral("設 定"),
+                              QStringLiteral("離 開")};
+  for (int i = 0; i < 5; ++i) ToolBar_.AddButton(captions[i], i);
+  ToolBar_.SetVisible(Playback::kStopButton, false);
+  picToolbar->resize(picToolbar->width(), ToolBar_.Height());
+  connect(&ToolBar_, &clsToolbar::ButtonClick, this, &FrmMain::ToolBar_ButtonClick);
+
+  // 5. The sliders and the saved volume.
+  SliderH_.TargetPictureBox(picSliderH);
+  SliderH_.Create();
+  SliderVolH_.TargetPictureBox(picSliderVolH);
+  SliderVolH_.Create();
+  connect(&SliderH_, &clsProgress::PositionSetByMouse, playback_.get(),
+          &Playback::SliderH_PositionSetByMouse);
+  connect(&SliderVolH_, &clsProgress::PositionSet, playback_.get(),
+          [this](double value, double) { playback_->SliderVolH_PositionSet(value); });
+  connect(&SliderH_, &clsProgress::PostRender, playback_.get(), &Playback::SliderH_PostRender);
+  connect(&SliderVolH_, &clsProgress::PostRender, playback_.get(),
+          &Playback::SliderVolH_PostRender);
+  LayOut();
   playback_->SetUp();
 
-  // The desktop clock, when it was left shown.
-  if (TimeForm == 1) ShowDesktopClock();
+  // 6. The desktop clock, when it was left shown; its right click opens the tray menu.
+  if (SwitchOn(TimeForm)) {
+    if (FrmTime* clock = ShowDesktopClock()) {
+      connect(clock, &FrmTime::TrayMenuRequested, this, &FrmMain::IconMenuClick,
+              Qt::UniqueConnection);
+    }
+  }
 
-  // The job table, then the scheduler.
+  // 7. The job table.
   SetSaveProblemHandler(ShowSaveProblem);
   if (LoadJobs()) FillJobList();
   ShowJobFileProblem();
+
+  // 8. The status line with a static edge.
+  ChangeWindowStyle(picStatusBar, GWL_EXSTYLE, WS_EX_STATICEDGE,
+                    WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE);
+  TimerSet.start();
+  TimerSet_Timer();
+
+  // 9. The scheduler.
   EnableJobTimer(true);
 }
 
+void FrmMain::ShowAtStart() {
+  if (StartHidden && clsIcon.TrayAvailable()) {
+    clsIcon.IconAdd();
+    return;  // never shown: in the tray from the start
+  }
+  show();
+}
+
+void FrmMain::ShowFromElsewhere() {
+  if (shut_down_) return;
+  if (!isVisible() || isMinimized()) {
+    showNormal();
+    clsIcon.IconDelete();
+  }
+  raise();
+  activateWindow();
+}
+
 void FrmMain::FillJobList() {
-  job_list_.Fill(static_cast<int>(Jobs.size()));
-  if (job_list_.ListCount() > 0) job_list_.SelectOnly(0);
+  ListView_.Clear();
+  for (size_t i = 0; i < Jobs.size(); ++i) ListView_.Add(QString());
+  if (ListView_.ListCount() > 0) ListView_.SelectOnly(0);
+}
+
+void FrmMain::ListView_Click(int /*item*/, int button) {
+  if (button != kRightButton) return;
+  const int rows = ListView_.ListCount();
+  const int r = rows > 0 && ListView_.SelCount() > 0 ? ListView_.NextSelected(-1) : -1;
+  const bool job = r >= 0 && r < static_cast<int>(Jobs.size());
+  const int command = RunMenu(
+      ContextMenuItems(job, job ? Jobs[r].Name : std::u16string(), job && Jobs[r].Enabled), this);
+  if (!job) {
+    if (command == 1) OpenJobEditor(-1);
+    return;
+  }
+  switch (command) {
+    case 1:
+      RunSelectedJob();
+      break;
+    case 2:
+      OpenJobEditor(r);
+      break;
+    case 3:
+      Jobs[r].Enabled = !Jobs[r].Enabled;
+      ListView_.RedrawItem(r);
+      if (isVisible()) SaveJobs();
+      break;
+    default:
+      break;
+  }
+}
+
+void FrmMain::ToolBar_ButtonClick(int command) {
+  switch (command) {
+    case 1:
+      OpenJobEditor(-1);
+      break;
+    case 2:
+      RunSelectedJob();
+      break;
+    case 3:
+      playback_->StopPlayback();
+      break;
+    case kOptionsButton:
+      OptionsMenu();
+      break;
+    case kExitButton:
+      RequestExit();
+      break;
+    default:
+      break;
+  }
+}
+
+void FrmMain::OptionsMenu() {
+  switch (RunMenu(OptionsMenuItems(SongLoop, StartPlay, TimeForm), this)) {
+    case 1:
+      SongLoop = SwitchOn(SongLoop) ? 0 : 1;
+      WriteIniValue(u"Setting", u"SongLoop", SongLoop, IniPath);
+      break;
+    case 2:
+      StartPlay = SwitchOn(StartPlay) ? 0 : 1;
+      SetAutostart(SwitchOn(StartPlay));  // a failure leaves the switch as chosen
+      WriteIniValue(u"Setting", u"StartPlay", StartPlay, IniPath);
+      break;
+    case 3:
+      SwitchClock();
+      break;
+    default:
+      break;
+  }
+}
+
+void FrmMain::IconMenuClick() {
+  switch (RunMenu(TrayMenuItems(TimeForm), this)) {
+    case 1:
+      // The window comes back; the icon stays and the program stays off the task bar.
+      showNormal();
+      raise();
+      activateWindow();
+      break;
+    case 2:
+      SwitchClock();
+      break;
+    case 3:
+      RequestExit();
+      break;
+    default:
+      break;
+  }
+}
+
+void FrmMain::SwitchClock() {
+  if (!SwitchOn(TimeForm)) {
+    TimeForm = 1;
+    if (FrmTime* clock = ShowDesktopClock()) {
+      connect(clock, &FrmTime::TrayMenuRequested, this, &FrmMain::IconMenuClick,
+              Qt::UniqueConnection);
+    }
+  } else {
+    TimeForm = 0;
+    HideDesktopClock();
+  }
+  WriteIniValue(u"Setting", u"TimeForm", TimeForm, IniPath);
+}
+
+void FrmMain::OpenJobEditor(int index) {
+  setEnabled(false);
+  if (tmrJob.isActive()) EnableJobTimer(false);
+  SaveJobs();
+  if (editor_ == nullptr) {
+    SetDone();
+    return;
+  }
+  const int selected = ListView_.SelCount() > 0 ? ListView_.NextSelected(-1) : -1;
+  editor_->Open(this, selected, index);
+  hide();
+}
+
+void FrmMain::SetDone() {
+  LoadJobs();
+  ShowJobFileProblem();
+  FillJobList();
+  if (ListView_.ListCount() > 0) {
+    EnableJobTimer(true);
+    ListView_.SelectOnly(0);
+  } else {
+    EnableJobTimer(false);
+    ListView_.SetSelectList(false);
+  }
+  show();
+  setEnabled(true);
+}
+
+void FrmMain::TimerSet_Timer() {
+  wmp->setEnableContextMenu(false);
+  picStatusBar->Cls();
+  const std::u16string& notice = playback_->Guard().Notice();
+  const StatusInputs in{wmp->playState(),         PlayingStream, wmp->currentPositionString(),
+                        wmp->durationString(),    notice.empty() ? wmp->status() : notice,
+                        clock_->Now()};
+  DrawStatusText(picStatusBar->hDC(), StatusLineText(in));
+  picStatusBar->Refresh();
 }
 
 void FrmMain::ShowJobFileProblem() {
   const auto problem = TakeJobFileProblem();
   if (!problem) return;
   // Not modal: the scheduler starts whether or not the user has read it yet.
-  auto* box = new QMessageBox(QMessageBox::Warning, App::Title(),
-                              QString::fromStdU16String(JobFileProblemText(*problem)),
+  auto* box = new QMessageBox(QMessageBox::Warning, App::Title(), Q(JobFileProblemText(*problem)),
                               QMessageBox::Ok);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setModal(false);
@@ -137,9 +454,17 @@ void FrmMain::RequestExit() {
 }
 
 void FrmMain::FormMin() {
-  // The tray icon arrives with its own window code; until one shows, minimising keeps the
-  // program reachable from the task bar.
-  showMinimized();
+  if (isVisible() && !isMinimized()) {
+    clsIcon.IconAdd();
+    // Without a tray the icon waits for one; until then the window stays on the task bar.
+    if (clsIcon.TrayAvailable()) hide();
+    else showMinimized();
+  } else {
+    showNormal();
+    raise();
+    activateWindow();
+    clsIcon.IconDelete();
+  }
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
@@ -156,13 +481,16 @@ void FrmMain::Shutdown() {
   if (shut_down_) return;
   shut_down_ = true;
   tmrJob.stop();
+  TimerSet.stop();
   playback_->StopPlayback();
   // The windows close now: a message about a failed last save would not stay to be read.
   SetSaveProblemHandler(nullptr);
   SaveJobs();
   WriteIniValue(u"Setting", u"FilesPath", FilesPath, IniPath);
+  clsIcon.IconDelete();
   ReleaseJobKindIcons();
   if (instance_lock_ != nullptr) instance_lock_->Release();
+  UnloadDesktopClock();
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w != this) w->close();
   }
@@ -177,9 +505,25 @@ void FrmMain::KeepOuterSize() {
   if (size() != client || minimumSize() != client || maximumSize() != client) setFixedSize(client);
 }
 
+void FrmMain::LayOut() {
+  const MainLayoutResult r =
+      MainLayout(width(), height(), picSliderVolH->width(), Screen::TwipsPerPixelY());
+  auto place = [](PictureBox* box, const BoxRect& b) { box->Move(b.left, b.top, b.width, b.height); };
+  place(PicListView, r.list);
+  ListView_.Move(0, 0, PicListView->width(), PicListView->height());
+  ListView_.SetColumnWidth(0, r.column0_width);
+  place(picToolbar, r.toolbar);
+  place(picSliderVolH, r.slider_vol);
+  place(picSliderH, r.slider_h);
+  // The strip left free below the toolbar row.
+  const int status_top = r.slider_h.top + r.slider_h.height + 1;
+  picStatusBar->Move(2, status_top, width() - 4, std::max(1, height() - status_top - 1));
+}
+
 void FrmMain::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  KeepOuterSize();
+  if (isVisible() && !isMinimized()) KeepOuterSize();
+  LayOut();
 }
 
 void FrmMain::showEvent(QShowEvent* event) {

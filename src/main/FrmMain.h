@@ -1,30 +1,57 @@
 #pragma once
-// The main window: the job list, the player, the status line and the scheduler live here.
+// The main window: the drawn job list, the toolbar, the position and volume sliders, the status
+// line, the tray icon and the menus; the player and the scheduler live here.
 #include <QTimer>
 #include <QWidget>
 #include <memory>
 
+#include "main/ClockJumps.h"
 #include "main/MediaPlayer.h"
-#include "main/PlainJobList.h"
-#include "main/PlainPlayerControls.h"
 #include "main/Playback.h"
 #include "main/Scheduler.h"
+#include "ui/PictureBox.h"
+#include "ui/clsLictView.h"
+#include "ui/clsNotifyIcon.h"
+#include "ui/clsProgress.h"
+#include "ui/clsToolbar.h"
 
 namespace tw {
 
 class SingleInstanceLock;
 
+// The job editor as the main window opens it. Open shows the editor owned by the main window,
+// with the main list's selected row selected (-1: none) and, for an index of 0 or more, that
+// job being edited. The editor calls FrmMain::SetDone when it closes.
+class JobEditorWindow {
+ public:
+  virtual ~JobEditorWindow() = default;
+  virtual void Open(QWidget* owner, int selected_row, int edit_index) = 0;
+};
+
 class FrmMain : public QWidget {
   Q_OBJECT
 
  public:
+  // Toolbar buttons.
+  static constexpr int kNewButton = 1;
+  static constexpr int kOptionsButton = 4;
+  static constexpr int kExitButton = 5;
+
   // The lock is released at the end of the shutdown; it may be null.
   explicit FrmMain(SingleInstanceLock* instance_lock = nullptr);
   ~FrmMain() override;
 
-  // Builds the window, loads the job table and starts the scheduler; the window is shown
-  // afterwards.
+  // The load handler: builds the window's controls, loads the job table and starts the
+  // scheduler. The window is shown afterwards (ShowAtStart).
   void Load();
+  // Shows the window after Load, or, when StartHidden is set and a tray exists, puts the
+  // program in the tray.
+  void ShowAtStart();
+  // A second start asked for the window: shown, restored, raised, on the task bar.
+  void ShowFromElsewhere();
+
+  // Where the editor comes from; without one, OpenJobEditor gives the table straight back.
+  void SetJobEditor(JobEditorWindow* editor) { editor_ = editor; }
 
   // The scheduler on or off (on: the first tick after 1000 ms).
   void EnableJobTimer(bool on) { scheduler_->EnableJobTimer(on); }
@@ -33,6 +60,11 @@ class FrmMain : public QWidget {
   // Rebuilds the list's rows from Jobs and selects row 0.
   void FillJobList();
   bool JobsBusy() const { return scheduler_->JobsBusy; }
+
+  // Hands the table to the job editor (index: the job to edit, -1 none).
+  void OpenJobEditor(int index);
+  // The editor has closed: the table is read again, the list refilled, the scheduler restarted.
+  void SetDone();
 
   // The two exit commands (toolbar, tray menu) and a session end: the unload that follows
   // runs the shutdown. Safe to call more than once.
@@ -47,6 +79,20 @@ class FrmMain : public QWidget {
   // The shutdown steps, run once; the unload handler calls it when ExitRequested is set.
   void Shutdown();
 
+  // Between shown (on the task bar, no tray icon) and hidden in the tray (icon shown). Where
+  // no tray exists the window is minimised instead, so that it stays reachable.
+  void FormMin();
+
+  // The controls, for the tests.
+  clsLictView& ListView() { return ListView_; }
+  clsToolbar& ToolBar() { return ToolBar_; }
+  clsProgress& SliderH() { return SliderH_; }
+  clsProgress& SliderVolH() { return SliderVolH_; }
+  clsNotifyIcon& TrayIcon() { return clsIcon; }
+  PictureBox& StatusBar() { return *picStatusBar; }
+  // One tick of the status line.
+  void TimerSet_Timer();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -54,28 +100,54 @@ class FrmMain : public QWidget {
   void moveEvent(QMoveEvent* event) override;
 
  private:
-  // Hides the program to the notification area, or minimises it where there is no tray icon.
-  void FormMin();
+  class ListAdapter;
+  class SliderAdapter;
+  class ToolbarAdapter;
+
   // Keeps the outer size at 5000 x 5320 twips.
   void KeepOuterSize();
+  // Places the boxes below the list for the client size.
+  void LayOut();
+
+  void ListView_Click(int item, int button);
+  void ToolBar_ButtonClick(int command);
+  void OptionsMenu();
+  void IconMenuClick();
+  // The desktop clock switch of both menus; writes "TimeForm".
+  void SwitchClock();
 
   // Tells the user once about a job file that could not be read.
   void ShowJobFileProblem();
 
   SingleInstanceLock* instance_lock_;
   bool shut_down_ = false;
+  JobEditorWindow* editor_ = nullptr;
+
+  PictureBox* PicListView;
+  PictureBox* picToolbar;
+  PictureBox* picSliderH;
+  PictureBox* picSliderVolH;
+  PictureBox* picStatusBar;
+  clsLictView ListView_;
+  clsToolbar ToolBar_;
+  clsProgress SliderH_;
+  clsProgress SliderVolH_;
+  clsNotifyIcon clsIcon;
 
   QTimer tmrJob;
-  PlainJobList job_list_;
+  QTimer TimerSet;
+  std::unique_ptr<ListAdapter> list_;
+  std::unique_ptr<SliderAdapter> slider_h_;
+  std::unique_ptr<SliderAdapter> slider_vol_h_;
+  std::unique_ptr<ToolbarAdapter> toolbar_;
   std::unique_ptr<JobClock> clock_;
   std::unique_ptr<JobTimer> job_timer_;
-  PlainSlider SliderH;
-  PlainSlider SliderVolH;
-  PlainToolbar toolbar_;
   std::unique_ptr<MediaPlayer> wmp;
   std::unique_ptr<Playback> playback_;
   std::unique_ptr<NotePopups> notes_;
   std::unique_ptr<Scheduler> scheduler_;
+  WakeFromSleepSource wake_source_;
+  ClockSetSource clock_set_source_;
 };
 
 }  // namespace tw

@@ -53,15 +53,15 @@ std::vector<MenuItemSpec> ContextMenuItems(bool row_selected, const std::u16stri
 
 namespace {
 MenuItemSpec ClockItem(int time_form, int command) {
-  if (SwitchOn(time_form)) return {u"隱藏小時鐘", kMenuTicked, command};
+  if (SwitchOn(time_form)) return {u"隱藏小時鐘", kMenuChecked, command};
   return {u"顯示小時鐘", 0, command};
 }
 }  // namespace
 
 std::vector<MenuItemSpec> OptionsMenuItems(int song_loop, int start_play, int time_form) {
-  return {SwitchOn(song_loop) ? MenuItemSpec{u"關閉連續播放音樂", kMenuTicked, 1}
+  return {SwitchOn(song_loop) ? MenuItemSpec{u"關閉連續播放音樂", kMenuChecked, 1}
                               : MenuItemSpec{u"開啟連續播放音樂", 0, 1},
-          SwitchOn(start_play) ? MenuItemSpec{u"關閉 Windows 啟動後自動執行", kMenuTicked, 2}
+          SwitchOn(start_play) ? MenuItemSpec{u"關閉 Windows 啟動後自動執行", kMenuChecked, 2}
                                : MenuItemSpec{u"開啟 Windows 啟動後自動執行", 0, 2},
           ClockItem(time_form, 3)};
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/DateTime.h"
+#include "ui/clsPopupMenu.h"  // the item flags
 
 namespace tw {
 
@@ -52,8 +53,6 @@ struct MenuItemSpec {
   int command = 0;
   bool operator==(const MenuItemSpec&) const = default;
 };
-inline constexpr int kMenuTicked = 8;
-inline constexpr int kMenuSeparator = 0x800;
 
 // The list's context menu: the new-job item alone when no row is selected, else run, edit, a
 // separator and the switch, built from the job's name. The first item is the default.

@@ -1,6 +1,6 @@
 #pragma once
-// A job list without a window: one row per element of Jobs and a selection. The main window
-// uses it until the drawn list view takes its place.
+// A job list without a window: one row per element of Jobs and a selection; the stand-in for
+// the drawn list where the scheduler runs without a window (tests, benchmarks).
 #include <algorithm>
 #include <vector>
 

@@ -75,11 +75,11 @@ TEST(FrmMainRulesTest, SwitchMenusTickOnlyWhatIsOne) {
                                             {u"顯示小時鐘", 0, 3}}));
   EXPECT_EQ(OptionsMenuItems(5, -1, 2), off);  // hand-edited values other than 1 are off
   EXPECT_EQ(OptionsMenuItems(1, 1, 1),
-            (std::vector<MenuItemSpec>{{u"關閉連續播放音樂", kMenuTicked, 1},
-                                       {u"關閉 Windows 啟動後自動執行", kMenuTicked, 2},
-                                       {u"隱藏小時鐘", kMenuTicked, 3}}));
+            (std::vector<MenuItemSpec>{{u"關閉連續播放音樂", kMenuChecked, 1},
+                                       {u"關閉 Windows 啟動後自動執行", kMenuChecked, 2},
+                                       {u"隱藏小時鐘", kMenuChecked, 3}}));
   EXPECT_EQ(TrayMenuItems(1), (std::vector<MenuItemSpec>{{u"顯示主畫面", 0, 1},
-                                                         {u"隱藏小時鐘", kMenuTicked, 2},
+                                                         {u"隱藏小時鐘", kMenuChecked, 2},
                                                          {u"離開本軟體", 0, 3}}));
   EXPECT_EQ(TrayMenuItems(0)[1], (MenuItemSpec{u"顯示小時鐘", 0, 2}));
 }
