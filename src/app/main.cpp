@@ -103,6 +103,8 @@ int main(int argc, char** argv) {
   // 7, 8. The main window.
   tw::FrmMain main_window(&instance_lock);
   main_window.StartHidden = start_hidden;
+  // The folder's own message says it all: no further one for each save that fails there.
+  main_window.TellSaveProblems = folder_usable;
 
   QSocketNotifier end_notifier(g_signal_pipe[0], QSocketNotifier::Read);
   QObject::connect(&end_notifier, &QSocketNotifier::activated, &main_window, [&] {

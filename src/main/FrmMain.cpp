@@ -255,7 +255,7 @@ void FrmMain::Load() {
   }
 
   // 7. The job table.
-  SetSaveProblemHandler(ShowSaveProblem);
+  if (TellSaveProblems) SetSaveProblemHandler(ShowSaveProblem);
   if (LoadJobs()) FillJobList();
   ShowJobFileProblem();
 

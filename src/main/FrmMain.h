@@ -74,6 +74,10 @@ class FrmMain : public QWidget {
   // Set by start-up from --hidden: start hidden in the tray when a tray exists, shown otherwise.
   bool StartHidden = false;
 
+  // Whether a failed save of the job table or the settings is told (once until a save
+  // succeeds); start-up turns it off when it has told that the folder cannot be written.
+  bool TellSaveProblems = true;
+
   // True once the shutdown has run.
   bool IsShutDown() const { return shut_down_; }
   // The shutdown steps, run once; the unload handler calls it when ExitRequested is set.

@@ -75,7 +75,7 @@ std::pair<int, int> OuterSize(XSession& x, const std::string& window) {
   return {w + left + right, h + top + bottom};
 }
 
-TEST_F(StartupE2e, FixedOuterSizeAndTheCloseBoxOnlyMinimises) {
+TEST_F(StartupE2e, FixedOuterSizeAndTheCloseBoxHidesIntoTheTray) {
   SetUpHome();
   ProgramRun run(x_, home_, run_);
   ASSERT_TRUE(WaitForMainWindow()) << run.Report();
@@ -88,9 +88,10 @@ TEST_F(StartupE2e, FixedOuterSizeAndTheCloseBoxOnlyMinimises) {
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(OuterSize(x_, window), std::make_pair(333, 355));
 
+  // With a tray on the desktop, the close box hides the window there; the program runs on.
   x_.Xdotool({"windowactivate", "--sync", window, "key", "alt+F4"});
   EXPECT_TRUE(WaitUntil([&] { return x_.FindWindows("Tidewarden").empty(); }, 5s));
-  EXPECT_NE(RunCapture({"xprop", "-id", window, "WM_STATE"}, x_.Env()).find("Iconic"), std::string::npos);
+  EXPECT_EQ(RunCapture({"xprop", "-id", window, "WM_STATE"}, x_.Env()).find("Iconic"), std::string::npos);
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(run.process().Running());
   run.process().Signal(SIGTERM);
