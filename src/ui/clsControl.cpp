@@ -210,16 +210,16 @@ void clsControl::Create(int32_t kind) {
 
 void clsControl::ShowBorder() {
   const uint32_t edges = EdgeBits(border_style_, IsComboKind());
-  const bool thin = !IsComboKind() && (border_style_ == 1 || border_style_ == 4);
+  const bool thin = border_style_ == 1 || border_style_ == 4;
   ChangeWindowStyle(frame_, GWL_EXSTYLE, edges, 0xFFFFFFFFu);
   ChangeWindowStyle(frame_, GWL_STYLE, thin ? WS_BORDER : 0, WS_BORDER);
-  // The thin border is a plain line; with every edge it surrounds a deeper sunken frame.
-  if (border_style_ == 1 && thin) {
-    frame_->setFrameStyle(QFrame::Box | QFrame::Plain);
-    frame_->setLineWidth(1);
-  } else if (border_style_ == 4 && thin) {
+  // The thin border is a plain line; around a client edge it makes a deeper sunken frame.
+  if (thin && (edges & WS_EX_CLIENTEDGE) != 0) {
     frame_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     frame_->setLineWidth(3);
+  } else if (thin) {
+    frame_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame_->setLineWidth(1);
   }
 }
 

@@ -257,9 +257,9 @@ TEST_F(clsControlTest, BorderStylesShowAsEdgesAndComboKindsTakeTheStaticEdge) {
       {clsControl::kEdit, 2, WS_EX_STATICEDGE, false},
       {clsControl::kEdit, 3, WS_EX_CLIENTEDGE, false},
       {clsControl::kEdit, 4, all, true},
-      {clsControl::kDropDownList, 1, WS_EX_STATICEDGE, false},
+      {clsControl::kDropDownList, 1, WS_EX_STATICEDGE, true},
       {clsControl::kDropDownList, 3, WS_EX_STATICEDGE, false},
-      {clsControl::kDropDownList, 4, WS_EX_STATICEDGE, false},
+      {clsControl::kDropDownList, 4, WS_EX_STATICEDGE, true},
       {clsControl::kComboEdit, 3, WS_EX_STATICEDGE, false},
       {clsControl::kDropDownList, 0, 0, false},
   };
