@@ -14,9 +14,9 @@
 #include <QWidget>
 #include <cstdint>
 
-namespace tw {
+#include "ui/PictureBox.h"
 
-class PictureBox;
+namespace tw {
 
 class clsControl : public QObject {
   Q_OBJECT
