@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <utility>
 
 #include "notes/NoteRules.h"
@@ -92,6 +93,15 @@ void frmNotesEdit::showEvent(QShowEvent* event) {
   if (txt_notes_ == nullptr || txt_notes_->hwnd() == nullptr) return;
   txt_notes_->hwnd()->setFocus();
   if (auto* edit = qobject_cast<QPlainTextEdit*>(txt_notes_->hwnd())) edit->moveCursor(QTextCursor::End);
+}
+
+// A window manager may offer to minimise the window even so; with no task bar entry and the
+// job editor waiting on it, it could not be found again, so it comes straight back.
+void frmNotesEdit::changeEvent(QEvent* event) {
+  Form::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+    QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
+  }
 }
 
 std::optional<std::u16string> frmNotesEdit::EditNote(QWidget* owner, const std::u16string& source) {

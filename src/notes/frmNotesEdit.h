@@ -47,6 +47,7 @@ class frmNotesEdit : public Form {
   void Form_Load() override;
   void Form_Unload(bool& cancel) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   std::u16string source_;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFont>
 #include <QFrame>
@@ -48,6 +49,20 @@ class WholeAreaButton : public Button {
 
  protected:
   bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
+// A label that keeps the mouse to itself, as a control of its own: presses, moves and the
+// context menu over it do not reach the host box or the window behind.
+class NotifyingLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
+  void contextMenuEvent(QContextMenuEvent* event) override { event->accept(); }
 };
 
 // The virtual-key code of a key: letters and digits are their capital character codes, the
@@ -117,14 +132,15 @@ void clsControl::SetTargetPictureBox(PictureBox* host) {
 void clsControl::Destroy() {
   // Deleted once the present event is done: a window may release its controls from one of
   // their own clicks.
+  // Unhooked first, so that the focus leaving a control that goes raises nothing.
+  if (control_ != nullptr) {
+    control_->removeEventFilter(this);
+    disconnect(control_, nullptr, this, nullptr);
+  }
   if (frame_ != nullptr) {
     frame_->hide();
     frame_->setParent(nullptr);
     frame_->deleteLater();
-  }
-  if (control_ != nullptr) {
-    control_->removeEventFilter(this);
-    disconnect(control_, nullptr, this, nullptr);
   }
   frame_ = nullptr;
   control_ = nullptr;
@@ -141,7 +157,7 @@ void clsControl::Create(int32_t kind) {
     case kPushButton: control = new QPushButton(frame); break;
     case kRadioButton: control = new WholeAreaButton<QRadioButton>(frame); break;
     case kLabel: {
-      auto* label = new QLabel(frame);
+      auto* label = new NotifyingLabel(frame);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       label->setWordWrap(false);
@@ -210,16 +226,16 @@ void clsControl::Create(int32_t kind) {
 
 void clsControl::ShowBorder() {
   const uint32_t edges = EdgeBits(border_style_, IsComboKind());
-  const bool thin = !IsComboKind() && (border_style_ == 1 || border_style_ == 4);
+  const bool thin = border_style_ == 1 || border_style_ == 4;
   ChangeWindowStyle(frame_, GWL_EXSTYLE, edges, 0xFFFFFFFFu);
   ChangeWindowStyle(frame_, GWL_STYLE, thin ? WS_BORDER : 0, WS_BORDER);
-  // The thin border is a plain line; with every edge it surrounds a deeper sunken frame.
-  if (border_style_ == 1 && thin) {
-    frame_->setFrameStyle(QFrame::Box | QFrame::Plain);
-    frame_->setLineWidth(1);
-  } else if (border_style_ == 4 && thin) {
+  // The thin border is a plain line; around a client edge it makes a deeper sunken frame.
+  if (thin && (edges & WS_EX_CLIENTEDGE) != 0) {
     frame_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     frame_->setLineWidth(3);
+  } else if (thin) {
+    frame_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame_->setLineWidth(1);
   }
 }
 

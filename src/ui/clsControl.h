@@ -14,9 +14,9 @@
 #include <QWidget>
 #include <cstdint>
 
-namespace tw {
+#include "ui/PictureBox.h"
 
-class PictureBox;
+namespace tw {
 
 class clsControl : public QObject {
   Q_OBJECT
@@ -52,7 +52,8 @@ class clsControl : public QObject {
   void SetTargetPictureBox(PictureBox* host);
 
   // 0 none, 1 raised edge with a thin border, 2 static edge (a thin sunken line), 3 sunken
-  // client edge, 4 all edges with a thin border. A combo kind given 1, 3 or 4 gets 2.
+  // client edge, 4 all edges with a thin border. A combo kind given 1, 3 or 4 gets the
+  // static edge instead (keeping the thin border of 1 and 4).
   int32_t BorderStyle() const { return border_style_; }
   void SetBorderStyle(int32_t style) { border_style_ = style; }
   // Multi-line choice for kinds 5 and 12.

@@ -149,6 +149,16 @@ TEST_F(frmNotesEditTest, EmptyTextOrCloseLeavesTheSourceAlone) {
   EXPECT_EQ(closed.txtNotes(), nullptr);  // released with the window
 }
 
+TEST_F(frmNotesEditTest, MinimisedItComesStraightBack) {
+  frmNotesEdit form(u"note");
+  form.Load();
+  form.show();
+  form.SetWindowState(Form::kMinimized);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.WindowState(), Form::kNormal);
+  form.Unload();
+}
+
 // Runs the step once the modal editor is up, then closes it by the button the step names.
 void WhenEditorOpens(std::function<QPushButton*(frmNotesEdit&)> step, bool* seen) {
   QTimer::singleShot(0, [step, seen] {

@@ -232,8 +232,10 @@ TEST_F(clsControlTest, LabelFillsItsHostAndGrowsWithIt) {
   host_->Move(5, 5, 12, 10);
   EXPECT_EQ(c->hwnd()->geometry(), QRect(0, 0, 12, 10));
 
-  // A click on the label, and each press of a double click, raises Click.
+  // A click on the label, and each press of a double click, raises Click; the host box
+  // behind it sees none of the mouse.
   QSignalSpy clicks(c.get(), &clsControl::Click);
+  QSignalSpy host_presses(host_, &PictureBox::MouseDown);
   QTest::mouseClick(c->hwnd(), Qt::LeftButton);
   EXPECT_EQ(clicks.count(), 1);
   QTest::mouseDClick(c->hwnd(), Qt::LeftButton);
@@ -242,6 +244,7 @@ TEST_F(clsControlTest, LabelFillsItsHostAndGrowsWithIt) {
   const auto after_left = clicks.count();
   QTest::mouseClick(c->hwnd(), Qt::RightButton);
   EXPECT_EQ(clicks.count(), after_left);
+  EXPECT_EQ(host_presses.count(), 0);
 }
 
 TEST_F(clsControlTest, BorderStylesShowAsEdgesAndComboKindsTakeTheStaticEdge) {
@@ -257,9 +260,9 @@ TEST_F(clsControlTest, BorderStylesShowAsEdgesAndComboKindsTakeTheStaticEdge) {
       {clsControl::kEdit, 2, WS_EX_STATICEDGE, false},
       {clsControl::kEdit, 3, WS_EX_CLIENTEDGE, false},
       {clsControl::kEdit, 4, all, true},
-      {clsControl::kDropDownList, 1, WS_EX_STATICEDGE, false},
+      {clsControl::kDropDownList, 1, WS_EX_STATICEDGE, true},
       {clsControl::kDropDownList, 3, WS_EX_STATICEDGE, false},
-      {clsControl::kDropDownList, 4, WS_EX_STATICEDGE, false},
+      {clsControl::kDropDownList, 4, WS_EX_STATICEDGE, true},
       {clsControl::kComboEdit, 3, WS_EX_STATICEDGE, false},
       {clsControl::kDropDownList, 0, 0, false},
   };
@@ -380,6 +383,17 @@ TEST_F(clsControlTest, ReleasingTheObjectRemovesItsControlAndSurvivesAGoneHost) 
     EXPECT_FALSE(host_->findChildren<QWidget*>().isEmpty());
   }
   EXPECT_TRUE(host_->findChildren<QWidget*>().isEmpty());
+
+  // The focus leaving an edit as it is released raises nothing.
+  {
+    auto edit = Make(clsControl::kEdit, 3);
+    Focus(edit->hwnd());
+    ASSERT_TRUE(edit->hwnd()->hasFocus());
+    clsControl* watched = edit.get();
+    QObject::connect(watched, &clsControl::Click, [&] { ADD_FAILURE() << "Click while released"; });
+    edit.reset();
+    QCoreApplication::processEvents();
+  }
 
   // A window may release a control from the control's own click.
   auto button = Make(clsControl::kPushButton);
