@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QSystemTrayIcon>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -126,9 +127,9 @@ int main(int argc, char** argv) {
   }
 
   main_window.Load();
-  // Until the tray takes a hidden start, it starts minimised: hidden yet never unreachable.
-  if (start_hidden) main_window.showMinimized();
-  else main_window.show();
+  // A hidden start leaves the window unshown where a tray can hold the program (and a second
+  // start brings the window back); without a tray it starts shown.
+  if (!start_hidden || !QSystemTrayIcon::isSystemTrayAvailable()) main_window.show();
 
   if (!folder_usable) ShowFolderProblem(folder);
   return QApplication::exec();
