@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "Harness.h"
 
@@ -118,6 +119,26 @@ TEST_F(AppFolderE2e, SecondStartBringsBackTheFirstWindowAndEndsWithZero) {
   ASSERT_TRUE(third.process().WaitExit(3s));
   EXPECT_EQ(third.process().ExitCode(), 0);
   EXPECT_TRUE(WaitUntil([&] { return x_.FindWindows("Tidewarden").size() == 1; }, 5s)) << first.Report();
+  EndWithSigterm(first);
+}
+
+TEST_F(AppFolderE2e, HiddenStartShowsNoWindowUntilASecondStartAsksForIt) {
+  const std::string home = dir_ / "home";
+  fs::create_directories(home);
+  LaunchOptions options;
+  options.args = {"--hidden"};
+  ProgramRun first(x_, home, run_, options);
+  // Its channel is there once it holds the lock; the window it does not show is never made.
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(run_ + "/Tidewarden.socket"); }, 15s, 100ms)) << first.Report();
+  // Given the time a shown window needs to appear, none does.
+  std::this_thread::sleep_for(2500ms);
+  EXPECT_TRUE(x_.FindWindows("Tidewarden").empty()) << first.Report();
+  EXPECT_TRUE(first.process().Running());
+
+  ProgramRun second(x_, home, run_);
+  ASSERT_TRUE(second.process().WaitExit(3s));
+  EXPECT_EQ(second.process().ExitCode(), 0);
+  EXPECT_TRUE(WaitForMainWindow(5s)) << first.Report();
   EndWithSigterm(first);
 }
 

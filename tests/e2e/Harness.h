@@ -103,6 +103,7 @@ struct LaunchOptions {
   std::string fake_time;          // "2026-12-18 09:59:58": the clock starts there and runs on
   bool read_only_home = false;    // the home folder is mounted read-only for the program
   std::map<std::string, std::string> extra_env;
+  std::vector<std::string> args;  // the program's command-line arguments
 };
 
 // Path of the faketime library.
