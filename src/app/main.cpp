@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSocketNotifier>
-#include <QSystemTrayIcon>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
