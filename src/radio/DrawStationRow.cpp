@@ -1,0 +1,83 @@
+#include "radio/DrawStationRow.h"
+
+#include <QPainter>
+
+#include "core/Number.h"
+#include "ui/ModTheme.h"
+
+namespace tw {
+
+namespace {
+
+constexpr uint32_t kRowFill = RGB(235, 235, 235);
+constexpr uint32_t kWhite = RGB(255, 255, 255);
+constexpr uint32_t kNameColour = 0xFF0000FF;       // blue
+constexpr uint32_t kTypeColour = 0xFF000000;       // black
+constexpr uint32_t kListenersColour = 0xFFCD5C5C;  // indian red
+constexpr uint32_t kGlowColour = 0xFFF5DEB3;       // wheat
+constexpr uint32_t kShadowColour = 0xFFFFFFFF;
+constexpr double kFontSize = 16;
+
+QString Q(const std::u16string& s) {
+  return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+void Text(QImage& dc, const QString& text, double x, double y, uint32_t colour) {
+  static const QString kFontName = QStringLiteral("Arial Unicode MS");
+  DrawShadowText(dc, text, x, y, colour, kGlowColour, kShadowColour, kFontName, kFontSize,
+                 kFontBold);
+}
+
+}  // namespace
+
+void PaintStationRow(QImage& dc, const StationRow& row, int item, bool selected,
+                     uint32_t back_colour) {
+  if (dc.isNull()) return;
+  const int w = dc.width();
+  const int h = dc.height();
+  AlphaFill(dc, 0, 0, w, h, kRowFill);
+  if (selected) {
+    DrawGlassBox(dc, 0, 0, w - 1, h - 1, kWhite, MixColor(RGB(128, 208, 224), back_colour, 150));
+  } else {
+    const uint32_t base = item % 2 != 0 ? MixColor(RGB(243, 243, 243), back_colour, 255)
+                                        : MixColor(RGB(247, 247, 247), back_colour, 150);
+    // Two pixels wider than the row: its right edge falls outside, so the row runs on.
+    DrawGradientBox(dc, 0, 0, w + 2, h - 1, kWhite, base);
+  }
+  // The text routine doubles its x argument.
+  Text(dc, Q(row.name), 2, 0, kNameColour);
+  Text(dc, QStringLiteral("[ ") + Q(row.type) + QStringLiteral(" ] ") + Q(row.bitRate), 8, 19,
+       kTypeColour);
+  Text(dc, Q(row.listeners), RoundHalfEven(w / 2.0 - 65), 19, kListenersColour);
+}
+
+void DrawStationRow(const LvCustomDraw* record, int32_t& result, const clsLictView& list,
+                    uint32_t back_colour) {
+  if (record == nullptr) return;
+  if (record->stage == kCddsPrePaint || record->stage == kCddsItemPrePaint) {
+    result = kCdrfNotifySubItemDraw;
+    return;
+  }
+  result = kCdrfSkipDefault;
+  const int item = record->item;
+  const QRect bounds = list.GetItemRect(item);
+  // The row is as wide as the record's rectangle and as high as the item, at the item's top;
+  // the record's rectangle is in the list's client coordinates already.
+  const QRect target(record->rect.left(), bounds.top(), record->rect.width(), bounds.height());
+  if (record->painter == nullptr || target.width() <= 0 || target.height() <= 0) return;
+
+  StationRow row;
+  row.name = list.text(item, 0).toStdU16String();
+  row.type = list.text(item, 1).toStdU16String();
+  row.bitRate = list.text(item, 2).toStdU16String();
+  row.url = list.text(item, 3).toStdU16String();
+  row.listeners = list.text(item, 4).toStdU16String();
+  row.extra = list.text(item, 5).toStdU16String();
+
+  QImage surface = CreateMemDC(target.width(), target.height());
+  if (surface.isNull()) return;
+  PaintStationRow(surface, row, item, list.Selected(item), back_colour);
+  record->painter->drawImage(target.topLeft(), surface);
+}
+
+}  // namespace tw
