@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPalette>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSortFilterProxyModel>
 #include <QTimer>
 #include <QTreeView>
 #include <map>
@@ -108,6 +110,21 @@ constexpr Filter kAudioFilters[] = {
     {"The True Audio File (*.Tta)", "*.Tta"},
     {"Wav Audio Media (*.Wav)", "*.Wav"},
     {"Windows Media Audio Media (*.Wma)", "*.Wma"},
+};
+
+// Folders and the files the user may run; the file model's own permission filter would also
+// hide every readable file.
+class ExecutablesOnly : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (files == nullptr) return true;
+    const QModelIndex index = files->index(row, 0, parent);
+    return files->isDir(index) || files->fileInfo(index).isExecutable();
+  }
 };
 
 }  // namespace
@@ -262,7 +279,8 @@ void FrmSet::BuildLayout() {
     Run([this, item] { rules_.lstJobs_DblClick(item); });
   });
 
-  // 11.
+  // 11. The rules start from what the controls show.
+  PullFields();
   PushState();
 }
 
@@ -481,9 +499,8 @@ void FrmSet::ConfigureFileDialog(QFileDialog& dialog, FileKind kind, const QStri
   const QStringList filters = FileFilters(kind);
   dialog.setNameFilters(filters);
   dialog.selectNameFilter(filters.front());
-  QDir::Filters shown = QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot;
-  if (kind == FileKind::Program) shown |= QDir::Executable;
-  dialog.setFilter(shown);
+  dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+  if (kind == FileKind::Program) dialog.setProxyModel(new ExecutablesOnly(&dialog));
   // A folder that is gone leaves the choice to the dialog (the current folder).
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
   else dialog.setDirectory(QDir::currentPath());
