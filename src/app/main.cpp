@@ -20,6 +20,7 @@
 #include "platform/InstanceChannel.h"
 #include "platform/Platform.h"
 #include "radio/DirectoryUrls.h"
+#include "radio/frmRadioList.h"
 #include "ui/JobKindIcons.h"
 #include "ui/Fonts.h"
 
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
   // The job editor, opened from the main window's new button and its list's menu.
   tw::JobEditorAdapter job_editor(main_window);
   main_window.SetJobEditor(&job_editor);
+  // Its station chooser is the radio directory window.
+  job_editor.SetStationChooser(&tw::frmRadioList::ChooseStation);
 
   QSocketNotifier end_notifier(g_signal_pipe[0], QSocketNotifier::Read);
   QObject::connect(&end_notifier, &QSocketNotifier::activated, &main_window, [&] {
