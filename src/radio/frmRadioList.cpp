@@ -343,7 +343,8 @@ void frmRadioList::SetListHolderEnabled(bool enabled) { pic_list_view_->setEnabl
 void frmRadioList::ProcessPendingMessages() { DoEvents(); }
 
 void frmRadioList::ShowFailure(const std::u16string& message) {
-  if (!IsLoaded()) return;
+  // Closed meanwhile (hidden, or unloaded at the program's end): there is no search to tell of.
+  if (!IsLoaded() || !isVisible()) return;
   Notice()(this, message);
 }
 
