@@ -417,6 +417,9 @@ void FrmSet::closeEvent(QCloseEvent* event) {
 void FrmSet::Form_Unload(bool& cancel) {
   static_cast<void>(cancel);
   SetDone();
+  // The unload may come from a click on one of these controls, whose handler is still on
+  // the stack: they go once it has returned.
+  for (auto& [name, control] : hosted_->controls) control.release()->deleteLater();
   hosted_->controls.clear();
   lstJobs_.Clear();
 }
