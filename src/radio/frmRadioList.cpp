@@ -145,6 +145,7 @@ std::optional<std::u16string> frmRadioList::ChooseStation(QWidget* owner,
     }
     window->placed_ = true;
   }
+  if (owner != nullptr) window->setWindowIcon(owner->window()->windowIcon());
   window->result_.reset();
   window->choosing_ = true;
   QPointer<frmRadioList> self = window;

@@ -33,9 +33,10 @@ class RadioE2e : public ::testing::Test {
     return found.empty() ? std::string() : found.front();
   }
   bool Shown(const std::string& title) { return !x_.FindWindows(title).empty(); }
-  // A click at a point of a window's client area, in pixels.
+  // A click at a point of a window's client area, in pixels. (No --sync: it waits long for a
+  // pointer that is already there.)
   void Click(const std::string& window, int x, int y, int count = 1) {
-    x_.Xdotool({"mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y)});
+    x_.Xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y)});
     std::this_thread::sleep_for(100ms);
     x_.Xdotool({"click", "--repeat", std::to_string(count), "--delay", "80", "1"});
     std::this_thread::sleep_for(200ms);
@@ -200,6 +201,17 @@ TEST_F(RadioE2e, ADirectoryThatDoesNotAnswerIsToldAndNothingFreezes) {
   Click(radio, 472 + 66, 350);  // cmdCancel
   EXPECT_TRUE(WaitUntil([&] { return !Shown(kRadioTitle); }, 3s)) << run.Report();
   EXPECT_TRUE(Shown(kEditorTitle));
+  EXPECT_FALSE(Shown("Tidewarden"));
+  // "..." again while that fetch still waits brings the same window back; its close box
+  // hides it as "關 閉" does.
+  Click(Window(kEditorTitle), 345, 323);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(kRadioTitle); }, 5s)) << run.Report();
+  EXPECT_EQ(Window(kRadioTitle), radio);
+  std::this_thread::sleep_for(300ms);
+  x_.Xdotool({"windowactivate", "--sync", radio});
+  Key("alt+F4");
+  EXPECT_TRUE(WaitUntil([&] { return !Shown(kRadioTitle); }, 3s)) << run.Report();
+  EXPECT_EQ(x_.FindAllWindows(kRadioTitle).size(), 1u);  // hidden, not gone
   EXPECT_FALSE(Shown("Tidewarden"));
 
   // The program ends with the fetch still waiting: cleanly, and the window unloaded.

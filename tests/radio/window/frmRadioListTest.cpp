@@ -78,10 +78,11 @@ TEST_F(RadioWindowTest, LoadsWithItsControlsInPlaceAndFollowsTheDirectoryChosen)
   EXPECT_EQ(w.windowTitle(), "Radio List");
   EXPECT_EQ(w.size(), QSize(TwipsToPixels(8736), TwipsToPixels(5508)));
 
-  ASSERT_EQ(w.cmbRadioType()->ListCount(), 4);
-  for (int i = 0; i < 4; ++i) {
+  ASSERT_EQ(w.cmbRadioType()->ListCount(), static_cast<int>(kRadioTypeNames.size()));
+  for (int i = 0; i < w.cmbRadioType()->ListCount(); ++i) {
     EXPECT_EQ(w.cmbRadioType()->List(i).toStdU16String(), kRadioTypeNames[static_cast<size_t>(i)]);
   }
+  EXPECT_EQ(w.cmbRadioType()->List(2), "日本 LiveDoor");
   EXPECT_EQ(w.cmbRadioType()->ListIndex(), 0);
   ASSERT_EQ(w.cmbGenre()->ListCount(), 28);
   EXPECT_EQ(w.cmbGenre()->List(18), "節奏藍調 (R&B)");
