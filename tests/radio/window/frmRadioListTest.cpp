@@ -7,6 +7,7 @@
 #include <QTreeView>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,10 @@ class RadioWindowTest : public testing::Test {
 bool Enabled(clsControl* c) { return c->Enabled() && c->hwnd()->isEnabled(); }
 
 TEST_F(RadioWindowTest, LoadsWithItsControlsInPlaceAndFollowsTheDirectoryChosen) {
+  // Also run at 120 dpi (QT_FONT_DPI, see CMakeLists.txt): the layout follows the screen.
+  if (const int dpi = qEnvironmentVariableIntValue("QT_FONT_DPI"); dpi > 0) {
+    ASSERT_EQ(TwipsPerPixel(), static_cast<int>(std::lround(1440.0 / dpi)));
+  }
   frmRadioList w;
   w.Load();
   EXPECT_EQ(w.windowTitle(), "Radio List");
