@@ -60,6 +60,8 @@ class FrmMain : public QWidget {
   // Rebuilds the list's rows from Jobs and selects row 0.
   void FillJobList();
   bool JobsBusy() const { return scheduler_->JobsBusy; }
+  // Whether the scheduler's timer runs.
+  bool SchedulerOn() const { return tmrJob.isActive(); }
 
   // Hands the table to the job editor (index: the job to edit, -1 none).
   void OpenJobEditor(int index);
