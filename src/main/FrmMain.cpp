@@ -374,7 +374,9 @@ void FrmMain::IconMenuClick() {
       SwitchClock();
       break;
     case 3:
-      RequestExit();
+      // Once the menu and the icon's click are behind us: the shutdown closes every window,
+      // and the icon's own window still has that click's events to handle.
+      QTimer::singleShot(0, this, &FrmMain::RequestExit);
       break;
     default:
       break;

@@ -175,7 +175,7 @@ TEST_F(FrmMainTest, TheTrayMenuShowsTheWindowAndItsThirdItemEndsTheProgram) {
   Tray(w, 1);
   EXPECT_TRUE(w.isVisible());
   Tray(w, 3);
-  EXPECT_TRUE(w.IsShutDown());
+  EXPECT_TRUE(test::WaitUntil([&] { return w.IsShutDown(); }, 2000));
   // The shutdown wrote FilesPath (empty here, but present).
   QFile ini(QString::fromStdString(IniPath));
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
