@@ -314,7 +314,7 @@ void FrmMain::ListView_Click(int /*item*/, int button) {
     case 3:
       Jobs[r].Enabled = !Jobs[r].Enabled;
       ListView_.RedrawItem(r);
-      if (isVisible()) SaveJobs();
+      if (isVisible()) scheduler_->SaveTable();  // a failure is retried by the next pass
       break;
     default:
       break;
@@ -400,7 +400,7 @@ void FrmMain::SwitchClock() {
 void FrmMain::OpenJobEditor(int index) {
   setEnabled(false);
   if (tmrJob.isActive()) EnableJobTimer(false);
-  SaveJobs();
+  scheduler_->SaveTable();
   if (editor_ == nullptr) {
     SetDone();
     return;
