@@ -168,6 +168,15 @@ TEST_F(FrmMainTest, TheClockSwitchedOnFromTheTrayShowsTickedInBothMenus) {
   EXPECT_FALSE(DesktopClock() != nullptr && DesktopClock()->isVisible());
 }
 
+TEST_F(FrmMainTest, TheClocksRightClickOpensTheTrayMenu) {
+  TimeForm = 1;
+  FrmMain w;
+  w.Load();  // shows the clock, as it was left shown
+  ASSERT_NE(DesktopClock(), nullptr);
+  EXPECT_EQ(Menu([&] { emit DesktopClock()->TrayMenuRequested(); }, 0),
+            (std::vector<Item>{{"顯示主畫面", false, true}, {"隱藏小時鐘", true}, {"離開本軟體"}}));
+}
+
 TEST_F(FrmMainTest, TheTrayMenuShowsTheWindowAndItsThirdItemEndsTheProgram) {
   FrmMain w;
   w.Load();
