@@ -205,11 +205,12 @@ void BM_Hostile(benchmark::State& state, const std::u16string& page, Run run) {
   SetRate(state, page);
 }
 
+// Into the compact buffer that a search reads a fetched page into.
 template <void (*Parser)(const std::u16string&, tw::StationList&)>
 size_t ParseInto(const std::u16string& page) {
-  tw::StationRowList list;
-  Parser(page, list);
-  return list.Rows().size();
+  tw::StationRowBuffer rows;
+  Parser(page, rows);
+  return rows.Size();
 }
 
 void BM_HostileHinet(benchmark::State& s) {
