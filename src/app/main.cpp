@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 
+#include "core/FileWrite.h"
 #include "core/Jobs.h"
 #include "core/Settings.h"
 #include "main/FrmMain.h"
@@ -44,13 +45,16 @@ int main(int argc, char** argv) {
     // Carry on: every file is opened by its full path.
   }
 
-  // 2. One instance per user; a second start ends at once, silently.
+  // 2. One instance per user and one per program folder; a second start ends at once, silently.
   tw::SingleInstanceLock instance_lock;
-  if (!instance_lock.TryAcquire()) return 0;
+  if (!instance_lock.TryAcquire(folder)) return 0;
 
   // 4, 5. Settings.
   tw::LoadSettings(folder);
   tw::JobListPath = folder + "/JobList.dbs";
+  // Temporaries of saves that a kill or a crash cut short; no other copy writes here now.
+  tw::RemoveStraySaveFiles(tw::IniPath);
+  tw::RemoveStraySaveFiles(tw::JobListPath);
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tidewarden"));

@@ -202,7 +202,15 @@ int64_t MinuteBoundariesBetween(DateTime a, DateTime b) {
 }
 
 std::u16string FormatGeneralDate(DateTime value) {
-  const int64_t seconds = FloorDiv(ToLinearMs(value) + 500, 1000);
+  static const int64_t kFirstSecond = FloorDiv(ToLinearMs(kMinDateTime), 1000);
+  static const int64_t kLastSecond = FloorDiv(ToLinearMs(kMaxDateTime) + 500, 1000);
+  // Before 1899 the whole part counts days back, so the first day of year 100 runs from
+  // -657434 to -657434.99...; everything from -657435 on is year 99 or earlier.
+  if (value <= kMinDateTime - 1.0) value = kMinDateTime;
+  if (value > kMaxDateTime) value = kMaxDateTime;
+  int64_t seconds = FloorDiv(ToLinearMs(value) + 500, 1000);
+  if (seconds < kFirstSecond) seconds = kFirstSecond;
+  if (seconds > kLastSecond) seconds = kLastSecond;
   const int64_t day = FloorDiv(seconds, 86400);
   const int64_t in_day = seconds - day * 86400;
   DateFields f = FieldsFromDate(FromLinearMs(seconds * 1000));

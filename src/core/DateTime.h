@@ -22,6 +22,11 @@ struct DateFields {
 inline constexpr int kMinYear = 100;
 inline constexpr int kMaxYear = 9999;
 
+// The first and the last second that the date text can hold: 100/1/1 00:00:00 and
+// 9999/12/31 23:59:59.
+inline constexpr DateTime kMinDateTime = -657434.0;
+inline constexpr DateTime kMaxDateTime = 2958465.0 + 86399.0 / 86400.0;
+
 bool IsValidDate(int year, int month, int day);
 // Empty when a field is out of range (years 100 to 9999).
 std::optional<DateTime> DateFromFields(const DateFields& fields);
@@ -44,7 +49,8 @@ DateTime Now();
 int64_t MinuteBoundariesBetween(DateTime a, DateTime b);
 
 // The general date text: "2026/12/18 下午 03:04:05"; midnight gives the date alone, a zero
-// date part the time alone. Seconds are rounded to the nearest.
+// date part the time alone. Seconds are rounded to the nearest; a value outside the years 100
+// to 9999 gives the first or last second of that range, so every text written reads back.
 std::u16string FormatGeneralDate(DateTime value);
 // Reads the general date text back exactly (to the second), and also ISO
 // "yyyy-MM-dd HH:mm:ss", a date alone, a time alone (24-hour or with 上午/下午, AM/PM) and

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "FileWrite.h"
 #include "Text.h"
 
 namespace tw {
@@ -39,6 +40,7 @@ struct Line {
 
 struct IniFile {
   bool utf16 = false;
+  std::string stray;  // an odd last byte of a UTF-16LE file: it stays the file's last byte
   std::vector<Line> lines;
   std::u16string eol = u"\r\n";  // for lines this program adds
 };
@@ -80,7 +82,7 @@ IniFile Decode(const std::string& bytes) {
     file.utf16 = true;
     body.remove_prefix(2);
     SplitLines(Utf16LeToUnits(body), body, 2, file);
-    if (body.size() % 2 != 0 && !file.lines.empty()) file.lines.back().eol += body.back();
+    if (body.size() % 2 != 0) file.stray = body.substr(body.size() - 1);
   } else {
     SplitLines(std::string(body), body, 1, file);
   }
@@ -111,6 +113,8 @@ std::string Encode(IniFile& file) {
     out += line.raw;
     out += line.eol;
   }
+  // After every line, so that each line, old or new, starts on a code unit.
+  out += file.stray;
   return out;
 }
 
@@ -192,39 +196,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, size_t max_bytes
   return true;
 }
 
-bool WriteFileReplacing(const std::string& link_or_path, std::string_view bytes) {
-  // A symbolic link keeps pointing where the user put it: the file it names is replaced.
-  std::string path = link_or_path;
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    std::error_code ec;
-    const std::string target = std::filesystem::weakly_canonical(path, ec).string();
-    if (ec || target.empty()) return false;
-    path = target;
-  }
-  const std::string temp = path + ".tmp";
-  struct stat old {};
-  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
-}
-
 std::u16string IniRead(const std::string& path, std::u16string_view section,
                        std::u16string_view key) {
   std::string bytes;
@@ -232,11 +203,13 @@ std::u16string IniRead(const std::string& path, std::u16string_view section,
   return Find(Decode(bytes), section, key).value;
 }
 
-bool IniWrite(const std::string& path, std::u16string_view section, std::u16string_view key,
-              std::u16string_view value) {
+SaveResult IniWrite(const std::string& path, std::u16string_view section,
+                    std::u16string_view key, std::u16string_view value) {
   // A line break would cut the entry and could add sections or keys of its own.
   for (const std::u16string_view part : {section, key, value}) {
-    if (part.find_first_of(u"\r\n") != std::u16string_view::npos) return false;
+    if (part.find_first_of(u"\r\n") != std::u16string_view::npos) {
+      return SaveResult::Failed(SaveError::Other, EINVAL);
+    }
   }
   std::string bytes;
   IniFile file;
@@ -244,7 +217,9 @@ bool IniWrite(const std::string& path, std::u16string_view section, std::u16stri
     file = Decode(bytes);
   } else {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return false;  // there but unreadable: leave it alone
+    if (::stat(path.c_str(), &st) == 0) {  // there but unreadable: leave it alone
+      return SaveResult::Failed(S_ISREG(st.st_mode) ? SaveError::NoPermission : SaveError::Other);
+    }
   }
   std::u16string text(key);
   text += u'=';

@@ -7,18 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "core/FileWrite.h"
+
 namespace tw {
 
 std::u16string IniRead(const std::string& path, std::u16string_view section,
                        std::u16string_view key);
-// True when the file was written. A section, key or value holding a line break is not written.
-bool IniWrite(const std::string& path, std::u16string_view section, std::u16string_view key,
-              std::u16string_view value);
+// How the write went (true when the file was written). A section, key or value holding a line
+// break is not written.
+SaveResult IniWrite(const std::string& path, std::u16string_view section,
+                    std::u16string_view key, std::u16string_view value);
 
 // Whole-file helpers shared with the other file code of the program.
 bool ReadWholeFile(const std::string& path, std::string& bytes, size_t max_bytes);
-// Writes through a temporary file in the same folder, flushed and renamed over the target.
-// A symbolic link stays a link: the file it points to is the one replaced.
-bool WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 }  // namespace tw

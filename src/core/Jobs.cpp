@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "core/FileWrite.h"
 #include "core/Ini.h"
 #include "core/NextRun.h"
 #include "core/Number.h"
@@ -116,13 +117,17 @@ bool OpenTextForRead(const std::string& path) {
     return false;
   }
   std::string_view body = bytes;
-  if (HasUtf16LeBom(body)) {
+  const bool big_endian = body.substr(0, 2) == "\xFE\xFF";
+  if (HasUtf16LeBom(body) || big_endian) {
     body.remove_prefix(2);
     if (body.size() % 2 != 0) {
       g_read_result = TextReadResult::Unreadable;
       return false;
     }
     g_read_text = Utf16LeToUnits(body);
+    if (big_endian) {
+      for (char16_t& c : g_read_text) c = static_cast<char16_t>((c >> 8) | (c << 8));
+    }
   } else if (IsValidUtf8(body)) {
     if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
     g_read_text = Utf8ToUtf16(body);
@@ -157,13 +162,13 @@ void WriteTextLine(std::u16string_view text) {
   AppendUtf16Le(g_write_bytes, kLineBreak);
 }
 
-bool CloseTextWrite() {
-  if (!g_write_open) return false;
+SaveResult CloseTextWrite() {
+  if (!g_write_open) return SaveResult::Failed(SaveError::Other, EBADF);
   g_write_open = false;
   std::string bytes;
   bytes.swap(g_write_bytes);
   // A file the reader would refuse is never written: the old table stays in its place.
-  if (bytes.size() > kMaxJobFileBytes) return false;
+  if (bytes.size() > kMaxJobFileBytes) return SaveResult::Failed(SaveError::TooLarge, EFBIG);
   return WriteFileReplacing(g_write_path, bytes);
 }
 
@@ -215,7 +220,8 @@ bool LoadJobs(const std::function<DateTime()>& clock) {
   KeptJobLines.clear();
   if (JobListPath.empty()) return false;
 
-  if (OpenTextForRead(JobListPath)) {
+  const bool read = OpenTextForRead(JobListPath);
+  if (read) {
     if (g_blocked_path == JobListPath) g_blocked_path.clear();  // read after all
     std::vector<std::u16string> lines;
     std::u16string line;
@@ -247,23 +253,30 @@ bool LoadJobs(const std::function<DateTime()>& clock) {
     g_problem = problem;
   }
 
-  SaveJobs();
+  // A file of no bytes reads as an empty table but is not written back: it is more likely a
+  // cut write than a table the user emptied (the editor writes an emptied table itself).
+  if (read || LastTextReadResult() != TextReadResult::Empty) SaveJobs();
   return !Jobs.empty();
 }
 
-bool SaveJobs() {
-  if (JobListPath.empty()) return false;
+SaveResult SaveJobs() {
+  if (JobListPath.empty()) return SaveResult::Failed(SaveError::Other, ENOENT);
   if (!g_blocked_path.empty()) {
+    // Told already, by the message about the unreadable file.
     std::string moved_to;
-    if (g_blocked_path == JobListPath && !MoveAside(JobListPath, moved_to)) return false;
+    if (g_blocked_path == JobListPath && !MoveAside(JobListPath, moved_to)) {
+      return SaveResult::Failed(SaveError::Other, EEXIST);
+    }
     g_blocked_path.clear();
   }
-  if (!OpenTextForWrite(JobListPath)) return false;
+  OpenTextForWrite(JobListPath);
   for (const auto& job : Jobs) {
     if (!job.Deleted) WriteTextLine(JobLine(job));
   }
   for (const auto& line : KeptJobLines) WriteTextLine(line);
-  return CloseTextWrite();
+  const SaveResult result = CloseTextWrite();
+  NoteSaveResult(SavedFile::JobTable, result);
+  return result;
 }
 
 std::optional<JobFileProblem> TakeJobFileProblem() {

@@ -1,7 +1,8 @@
 #pragma once
 // The scheduled job, the process-wide job table and its file JobList.dbs.
 //
-// JobList.dbs is UTF-16LE text: the byte-order mark FF FE, then one line per job ending in
+// JobList.dbs is UTF-16LE text (UTF-16BE with FE FF, UTF-8 and Windows-1252 are read too,
+// and written back as UTF-16LE): the byte-order mark FF FE, then one line per job ending in
 // CR LF, five fields separated by TAB:
 //   TimeType|Interval|enabled (1/0)|MediaType   Name   Source   LastRun   NextRun
 // Name and Source are written without leading and trailing spaces; the two date-times use the
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "core/DateTime.h"
+#include "core/FileWrite.h"
 
 namespace tw {
 
@@ -66,8 +68,8 @@ bool OpenTextForRead(const std::string& path);
 bool ReadTextLine(std::u16string& line);
 bool OpenTextForWrite(const std::string& path);
 void WriteTextLine(std::u16string_view text);
-// True when the file was replaced.
-bool CloseTextWrite();
+// How the write went; true when the file was replaced.
+SaveResult CloseTextWrite();
 
 // How the last OpenTextForRead went.
 enum class TextReadResult {
@@ -86,14 +88,17 @@ std::u16string JobLine(const ScheduleJob& job);
 bool ParseJobLine(std::u16string_view line, ScheduleJob& job);
 
 // Replaces Jobs (and KeptJobLines) with the file's content, moves each past NextRun to its
-// next slot at or after now, then writes the table back. True when at least one job loaded.
+// next slot at or after now, then writes the table back (not when the file had no bytes).
+// True when at least one job loaded.
 bool LoadJobs();
 // The same with the clock given (read once per line).
 bool LoadJobs(const std::function<DateTime()>& clock);
 
-// Writes Jobs (without the Deleted ones) and KeptJobLines to JobListPath. True when the file
-// was replaced. Refuses to write while an unreadable file could not be moved out of the way.
-bool SaveJobs();
+// Writes Jobs (without the Deleted ones) and KeptJobLines to JobListPath; the result tests as
+// true when the file was replaced, else it says why not. Refuses to write while an unreadable
+// file could not be moved out of the way. A failure is told to the user once
+// (SavedFile::JobTable in core/FileWrite.h); the table in memory stays as it is.
+SaveResult SaveJobs();
 
 // An unreadable JobList.dbs found by LoadJobs, for the main window to tell the user about.
 struct JobFileProblem {

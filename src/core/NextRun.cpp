@@ -64,13 +64,19 @@ DateTime NextRun(const ScheduleJob& job, DateTime now, bool after_now) {
   return at(k);
 }
 
+// A series that passes the last second the date text can hold stops there, so that the job
+// is written and read back instead of leaving the table.
+DateTime Capped(DateTime value) { return value > kMaxDateTime ? kMaxDateTime : value; }
+
 }  // namespace
 
 DateTime NextRunNotBeforeNow(const ScheduleJob& job, DateTime now) {
-  return NextRun(job, now, false);
+  return Capped(NextRun(job, now, false));
 }
 
-DateTime NextRunAfterNow(const ScheduleJob& job, DateTime now) { return NextRun(job, now, true); }
+DateTime NextRunAfterNow(const ScheduleJob& job, DateTime now) {
+  return Capped(NextRun(job, now, true));
+}
 
 DateTime NextRunNotBeforeNow(const ScheduleJob& job) { return NextRunNotBeforeNow(job, Now()); }
 

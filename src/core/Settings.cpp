@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "FileWrite.h"
 #include "Ini.h"
 #include "Number.h"
 #include "Text.h"
@@ -28,7 +29,7 @@ std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key
 
 void WriteIniValue(std::u16string_view section, std::u16string_view key,
                    std::u16string_view value, const std::string& file) {
-  IniWrite(file, section, key, value);
+  NoteSaveResult(SavedFile::Settings, IniWrite(file, section, key, value));
 }
 
 void WriteIniValue(std::u16string_view section, std::u16string_view key, int64_t value,

@@ -20,7 +20,8 @@ extern std::u16string HinetUrl;
 // section or key is missing.
 std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key,
                             const std::string& file);
-// Writes one value; a failed write is ignored by every caller.
+// Writes one value. Callers go on whatever the result; a failure is told to the user once
+// (SavedFile::Settings in core/FileWrite.h).
 void WriteIniValue(std::u16string_view section, std::u16string_view key,
                    std::u16string_view value, const std::string& file);
 void WriteIniValue(std::u16string_view section, std::u16string_view key, int64_t value,

@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 
+#include "core/FileWrite.h"
 #include "core/NextRun.h"
 #include "core/Number.h"
 #include "core/Text.h"
@@ -28,8 +29,11 @@ const std::u16string kDuplicateName = u"排程專案名稱重複，請另外指�
 const std::u16string kBadUrl = u"無效的網址，程式僅支援開頭為 http 與 mms 串流，請點選確定重新指定";
 const std::u16string kNoFile = u"檔案不存在，請點選確定重新指定";
 const std::u16string kNoNote = u"您尚未輸入要提醒的文字，請點選確定重新指定";
-const std::u16string kCannotSave =
-    u"無法寫入排程檔案 JobList.dbs，變更尚未儲存。請確認程式所在的資料夾可以寫入，再按一次「儲存」。";
+// Why the table could not be written, and that the editor stays open with the changes.
+std::u16string CannotSaveText(const SaveResult& result) {
+  return u"無法寫入排程檔案 JobList.dbs（" + SaveErrorText(result.error) +
+         u"），變更尚未儲存。請確認程式所在的資料夾可以寫入，再按一次「儲存」。";
+}
 
 QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -322,10 +326,12 @@ void FrmSetRules::cmdDel_Click() {
 }
 
 void FrmSetRules::CloseWith(bool save) {
-  if (save && !SaveJobs()) {
-    // Closing now would reload the old file and lose every change: the editor stays open.
-    host_.ShowInfo(kCannotSave);
-    return;
+  if (save) {
+    if (const SaveResult saved = SaveJobs(); !saved) {
+      // Closing now would reload the old file and lose every change: the editor stays open.
+      host_.ShowInfo(CannotSaveText(saved));
+      return;
+    }
   }
   if (!save) LoadJobs(clock_);
   host_.CloseEditor();

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 
+#include "core/FileWrite.h"
 #include "core/Jobs.h"
 #include "core/Settings.h"
 #include "notes/frmNotes.h"
@@ -51,6 +52,16 @@ class NoteWindows : public NotePopups {
   }
 };
 
+// A save that failed, told once until a save succeeds again (core/FileWrite.h). Not modal:
+// the scheduler goes on, and every later change tries the save again.
+void ShowSaveProblem(SavedFile, const std::u16string& text) {
+  auto* box = new QMessageBox(QMessageBox::Warning, App::Title(), QString::fromStdU16String(text),
+                              QMessageBox::Ok);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  QTimer::singleShot(0, box, [box] { box->show(); });
+}
+
 }  // namespace
 
 FrmMain::FrmMain(SingleInstanceLock* instance_lock)
@@ -90,6 +101,7 @@ void FrmMain::Load() {
   playback_->SetUp();
 
   // The job table, then the scheduler.
+  SetSaveProblemHandler(ShowSaveProblem);
   if (LoadJobs()) FillJobList();
   ShowJobFileProblem();
   EnableJobTimer(true);
@@ -141,6 +153,8 @@ void FrmMain::Shutdown() {
   shut_down_ = true;
   tmrJob.stop();
   playback_->StopPlayback();
+  // The windows close now: a message about a failed last save would not stay to be read.
+  SetSaveProblemHandler(nullptr);
   SaveJobs();
   WriteIniValue(u"Setting", u"FilesPath", FilesPath, IniPath);
   ReleaseJobKindIcons();

@@ -65,6 +65,9 @@ void Scheduler::Pass() {
     }
   }
 
+  // A run that could not be written is written as soon as the disk takes it again.
+  if (ran == 0 && SavePending) SaveTable();
+
   const int period = nearest < 2 ? kNearPeriodMs : kFarPeriodMs;
   if (ran > 0) {
     list_.SetEnabled(true);
@@ -100,8 +103,15 @@ bool Scheduler::RunJob(ScheduleJob& job) {
   }
   job.LastRun = clock_.Now();
   job.NextRun = NextRunAfterNow(job, clock_.Now());
-  SaveJobs();
+  // The job ran: its new times stay in memory even when the file cannot take them (the user
+  // is told once), so that it does not run again on every tick.
+  SaveTable();
   return true;
+}
+
+bool Scheduler::SaveTable() {
+  SavePending = !SaveJobs();
+  return !SavePending;
 }
 
 void Scheduler::RunSelectedJob() {

@@ -43,8 +43,16 @@ class Scheduler {
   void Pass();
 
   // Carries out one job now and moves its times on; false when a step failed, in which case
-  // the job keeps its old times and stays due.
+  // the job keeps its old times and stays due. A table that cannot be written does not undo
+  // the run: the new times stay in memory and SavePending is set.
   bool RunJob(ScheduleJob& job);
+
+  // Writes the table (SaveJobs) and notes whether it is still to be written; true when written.
+  // Every change the main window makes to the table (the context menu's switch, say) saves
+  // through here, so that a later pass writes it when the disk takes it again.
+  bool SaveTable();
+  // A change to the table is not in the file yet; each pass that runs nothing tries again.
+  bool SavePending = false;
 
   // Runs the job of the first selected row.
   void RunSelectedJob();

@@ -60,7 +60,50 @@ std::string SingleInstanceLock::LockPath() {
   return folder + "/Tidewarden-" + std::to_string(::getuid()) + ".lock";
 }
 
-bool SingleInstanceLock::TryAcquire() {
+namespace {
+
+// 1: locked; 0: another process holds it; -1: it cannot be locked at all.
+int LockExclusive(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 1;
+  return errno == EWOULDBLOCK ? 0 : -1;
+}
+
+// The lock on the program's folder: the fd that holds it, -2 when another process holds it, -1
+// when it cannot be taken.
+int LockFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    const int locked = LockExclusive(fd);
+    if (locked == 1) return fd;
+    ::close(fd);
+    if (locked == 0) return -2;
+  }
+  // A folder that can be written but not opened, or a file system that locks no folders: a
+  // lock file inside. Every copy that can write the folder can make and lock this file.
+  const std::string file = folder + "/Tidewarden.lock";
+  fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return -1;
+  const int locked = LockExclusive(fd);
+  if (locked == 1) return fd;
+  ::close(fd);
+  return locked == 0 ? -2 : -1;
+}
+
+}  // namespace
+
+bool SingleInstanceLock::TryAcquire(const std::string& folder) {
+  if (!AcquireUserLock()) return false;
+  if (folder.empty() || folder_fd_ >= 0) return true;
+  const int fd = LockFolder(folder);
+  if (fd == -2) {
+    Release();
+    return false;
+  }
+  folder_fd_ = fd;
+  return true;
+}
+
+bool SingleInstanceLock::AcquireUserLock() {
   if (fd_ >= 0) return true;
   const std::string path = LockPath();
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -77,10 +120,12 @@ bool SingleInstanceLock::TryAcquire() {
 }
 
 void SingleInstanceLock::Release() {
-  if (fd_ < 0) return;
-  ::flock(fd_, LOCK_UN);
-  ::close(fd_);
-  fd_ = -1;
+  for (int* fd : {&folder_fd_, &fd_}) {
+    if (*fd < 0) continue;
+    ::flock(*fd, LOCK_UN);
+    ::close(*fd);
+    *fd = -1;
+  }
 }
 
 }  // namespace tw

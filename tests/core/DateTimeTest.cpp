@@ -104,6 +104,31 @@ TEST(DateTime, WriterRoundsToTheSecondAndReaderGivesItBack) {
   }
 }
 
+TEST(DateTime, EveryTextTheWriterWritesReadsBack) {
+  // Rounding to the second, and values past either end of the years the text can hold, give
+  // the last or first second of that range.
+  const DateTime last = At(9999, 12, 31, 23, 59, 59);
+  const DateTime first = At(100, 1, 1);
+  EXPECT_DOUBLE_EQ(kMaxDateTime, last);
+  EXPECT_DOUBLE_EQ(kMinDateTime, first);
+  const struct {
+    DateTime value;
+    DateTime reads_as;
+  } cases[] = {
+      {2958465.999995, last}, {2958465.9999999, last}, {2958466.0, last},
+      {1e7, last},            {1e300, last},           {-657434.0, first},
+      {-657434.999, At(100, 1, 1, 23, 58, 34)},         {-657435.0, first},
+      {-1e300, first},        {2958465.5, At(9999, 12, 31, 12)},
+  };
+  for (const auto& c : cases) {
+    const std::u16string text = FormatGeneralDate(c.value);
+    const auto back = ParseGeneralDate(text);
+    ASSERT_TRUE(back) << c.value << " -> " << Utf16ToUtf8(text);
+    EXPECT_NEAR(*back, c.reads_as, 1e-9) << c.value << " -> " << Utf16ToUtf8(text);
+  }
+  EXPECT_EQ(Utf16ToUtf8(FormatGeneralDate(2958465.999995)), "9999/12/31 下午 11:59:59");
+}
+
 TEST(DateTime, ReaderTakesForeignForms) {
   const TextCase cases[] = {
       {At(2011, 2, 21, 15, 4, 5), "2011/2/21 下午 03:04:05"},

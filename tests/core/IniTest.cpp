@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "AsOrdinaryUser.h"
 #include "core/Settings.h"
 #include "core/Text.h"
 
@@ -145,11 +146,39 @@ TEST_F(IniTest, ALinkStaysALinkAndItsFileIsWritten) {
 }
 
 TEST_F(IniTest, ReadOnlyFolderFailsQuietly) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   Write("[Setting]\r\nSavedVolume=1\r\n");
+  testing::HandToOrdinaryUser(dir_);
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_FALSE(IniWrite(path_, u"Setting", u"SavedVolume", u"2"));
+  EXPECT_EQ(testing::AsOrdinaryUser([&] {
+              const SaveResult result = IniWrite(path_, u"Setting", u"SavedVolume", u"2");
+              return !result && result.error == SaveError::NoPermission ? 0 : 1;
+            }),
+            0);
   EXPECT_EQ(Read("SavedVolume"), "1");
+}
+
+TEST_F(IniTest, AStrayOddByteOfAUtf16FileStaysLastAndNewLinesStartOnACodeUnit) {
+  // "echo >> Setting.ini" on a UTF-16LE file leaves one byte, 0A, at its end.
+  std::string bytes = "\xFF\xFE";
+  for (const char c : std::string("[Setting]\r\nSavedVolume=1\r\n")) bytes += {c, '\0'};
+  bytes += '\n';
+  Write(bytes);
+  EXPECT_EQ(Read("SavedVolume"), "1");
+  ASSERT_TRUE(IniWrite(path_, u"Setting", u"FilesPath", u"/m/"));
+  const std::string once = Contents();
+  EXPECT_EQ(once.size() % 2, 1u);
+  EXPECT_EQ(once.back(), '\n');
+  EXPECT_EQ(Read("FilesPath"), "/m/");
+  EXPECT_EQ(Read("SavedVolume"), "1");
+  // Writing the same values again finds them: the file does not grow.
+  ASSERT_TRUE(IniWrite(path_, u"Setting", u"FilesPath", u"/m/"));
+  ASSERT_TRUE(IniWrite(path_, u"Other", u"Key", u"v"));
+  ASSERT_TRUE(IniWrite(path_, u"Other", u"Key", u"v"));
+  const std::string twice = Contents();
+  EXPECT_EQ(Read("Key", "Other"), "v");
+  EXPECT_EQ(twice.substr(0, once.size() - 1), once.substr(0, once.size() - 1));
+  EXPECT_EQ(twice.back(), '\n');
+  EXPECT_EQ(twice.size(), once.size() + 2 * std::string("[Other]\r\nKey=v\r\n").size());
 }
 
 TEST_F(IniTest, LoadSettingsReadsEveryStartupKey) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "core/DateTime.h"
+#include "core/FileWrite.h"
 #include "core/Jobs.h"
 #include "core/NextRun.h"
 #include "core/Text.h"
@@ -304,16 +306,85 @@ TEST_F(JobFileTest, AllDeletedOrEmptyTableIsJustTheMark) {
   EXPECT_EQ(ReadBytes(path_), "\xFF\xFE");
 }
 
-TEST_F(JobFileTest, MissingOrEmptyFileGivesAnEmptyTableAndTheMark) {
+TEST_F(JobFileTest, MissingFileIsCreatedAndAnEmptyOneIsReadButNotWrittenBack) {
   EXPECT_FALSE(LoadJobs(ClockAt(At(2025, 1, 1))));
   EXPECT_EQ(ReadBytes(path_), "\xFF\xFE");
+  EXPECT_FALSE(LoadJobs(ClockAt(At(2025, 1, 1))));
+  EXPECT_EQ(ReadBytes(path_), "\xFF\xFE");
+  // No bytes at all is more likely a cut write than an emptied table: it stays as it is.
   WriteBytes(path_, "");
   EXPECT_FALSE(LoadJobs(ClockAt(At(2025, 1, 1))));
-  EXPECT_EQ(ReadBytes(path_), "\xFF\xFE");
-  EXPECT_FALSE(LoadJobs(ClockAt(At(2025, 1, 1))));
-  EXPECT_EQ(ReadBytes(path_), "\xFF\xFE");
+  EXPECT_TRUE(fs::exists(path_));
+  EXPECT_EQ(fs::file_size(path_), 0u);
   EXPECT_TRUE(Jobs.empty());
   EXPECT_FALSE(TakeJobFileProblem());
+  // The editor's save of an emptied table writes it.
+  ASSERT_TRUE(SaveJobs());
+  EXPECT_EQ(ReadBytes(path_), "\xFF\xFE");
+}
+
+TEST_F(JobFileTest, BigEndianFileLoadsItsJobsAndIsWrittenBackLittleEndian) {
+  const std::vector<std::u16string> lines = {u"0|30|1|0\t電台\thttp://a/\t上午 12:00:00\t2030/1/1 上午 08:00:00",
+                                             u"2|1|0|3\tNote\t記事\t2026/1/2 上午 08:00:00\t2030/1/3"};
+  std::string be = "\xFE\xFF";
+  for (const auto& line : lines) {
+    for (const char16_t c : line + u"\r\n") {
+      be.push_back(static_cast<char>(c >> 8));
+      be.push_back(static_cast<char>(c & 0xFF));
+    }
+  }
+  WriteBytes(path_, be);
+  ASSERT_TRUE(LoadJobs(ClockAt(At(2025, 1, 1))));
+  ASSERT_EQ(Jobs.size(), 2u);
+  EXPECT_EQ(Jobs[0].Name, u"電台");
+  EXPECT_EQ(Jobs[1].Source, u"記事");
+  EXPECT_DOUBLE_EQ(Jobs[0].NextRun, At(2030, 1, 1, 8));
+  EXPECT_EQ(ReadBytes(path_), Utf16File(lines));
+  // An odd length after the mark is unreadable, as for little-endian.
+  WriteBytes(path_, be + "x");
+  EXPECT_FALSE(LoadJobs(ClockAt(At(2025, 1, 1))));
+  EXPECT_TRUE(TakeJobFileProblem());
+}
+
+TEST_F(JobFileTest, AJobWhoseNextRunPassesTheYear9999StaysInTheTable) {
+  // TimeType 2, 12747086 days, enabled 4, a note; next run 2 (1 January 1900).
+  WriteBytes(path_, Utf16File({u"2|12747086|4|3\t\t\t0\t2", u"0|5|1|0\tB\tb\t0\t2958465.999995"}));
+  ASSERT_TRUE(LoadJobs(ClockAt(At(2026, 12, 18))));
+  ASSERT_EQ(Jobs.size(), 2u);
+  EXPECT_TRUE(KeptJobLines.empty());
+  // Written and read back: both are still jobs, at the last second the text can hold.
+  ASSERT_TRUE(LoadJobs(ClockAt(At(2026, 12, 18))));
+  ASSERT_EQ(Jobs.size(), 2u);
+  EXPECT_TRUE(KeptJobLines.empty());
+  EXPECT_TRUE(Jobs[0].Enabled);
+  EXPECT_EQ(Jobs[0].Interval, 12747086);
+  EXPECT_DOUBLE_EQ(Jobs[0].NextRun, kMaxDateTime);
+  EXPECT_DOUBLE_EQ(Jobs[1].NextRun, kMaxDateTime);
+  EXPECT_EQ(JobLine(Jobs[1]), u"0|5|1|0\tB\tb\t上午 12:00:00\t9999/12/31 下午 11:59:59");
+}
+
+TEST_F(JobFileTest, AUtf8TableTooLargeToWriteAsUtf16IsToldAndKept) {
+  // 3 MiB of UTF-8 that is 6 MiB as UTF-16: it loads and runs, but cannot be written back as
+  // a file the reader takes. The file stays as it is and the user is told.
+  std::string utf8;
+  int n = 0;
+  while (utf8.size() < 3 * 1024 * 1024) {
+    utf8 += "0|5|1|0\tJob " + std::to_string(n++) + "\t" + std::string(200, 'a') +
+            "\t0\t2030/1/1\r\n";
+  }
+  WriteBytes(path_, utf8);
+  std::vector<std::string> told;
+  SetSaveProblemHandler([&](SavedFile, const std::u16string& text) { told.push_back(Utf16ToUtf8(text)); });
+  EXPECT_TRUE(LoadJobs(ClockAt(At(2025, 1, 1))));
+  EXPECT_EQ(Jobs.size(), static_cast<size_t>(n));
+  EXPECT_EQ(ReadBytes(path_), utf8);
+  const SaveResult again = SaveJobs();
+  EXPECT_EQ(again.error, SaveError::TooLarge);
+  SetSaveProblemHandler(nullptr);
+  ResetSaveProblemNotices();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("太大"), std::string::npos);
+  EXPECT_EQ(ReadBytes(path_), utf8);
 }
 
 TEST_F(JobFileTest, LinesThatAreNotJobsAreKeptAfterTheTable) {
@@ -497,12 +568,17 @@ TEST_F(JobFileTest, FailedWriteKeepsTheOldFile) {
   Jobs = FixtureJobs();
   ASSERT_TRUE(SaveJobs());
   const std::string before = ReadBytes(path_);
-  // The temporary file cannot be made: a folder sits where it goes.
-  fs::create_directory(path_ + ".tmp");
+  // The disk fills up half way through the write.
+  SetSaveWriteFunctionForTests([](int fd, const void* data, size_t size) -> ssize_t {
+    if (size > 4) return ::write(fd, data, 4);
+    errno = ENOSPC;
+    return -1;
+  });
   Jobs.clear();
-  EXPECT_FALSE(SaveJobs());
+  EXPECT_EQ(SaveJobs().error, SaveError::DiskFull);
+  SetSaveWriteFunctionForTests(nullptr);
   EXPECT_EQ(ReadBytes(path_), before);
-  fs::remove(path_ + ".tmp");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
   // Without a path nothing is read or written.
   JobListPath.clear();
   EXPECT_FALSE(SaveJobs());

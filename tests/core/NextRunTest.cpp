@@ -128,6 +128,19 @@ TEST(NextRun, CountingEqualsSteppingForManyRandomJobs) {
   }
 }
 
+TEST(NextRun, ASeriesPastTheYear9999StopsAtItsLastSecond) {
+  // A hand-edited interval of 12747086 days from 1 January 1900.
+  ScheduleJob job;
+  job.TimeType = kTimeDays;
+  job.Interval = 12747086;
+  job.NextRun = 2.0;
+  const DateTime now = DateFromFields({2026, 12, 18, 12, 0, 0, 0}).value();
+  EXPECT_DOUBLE_EQ(NextRunNotBeforeNow(job, now), kMaxDateTime);
+  EXPECT_DOUBLE_EQ(NextRunAfterNow(job, now), kMaxDateTime);
+  job.Interval = 1;
+  EXPECT_LT(NextRunAfterNow(job, now), kMaxDateTime);
+}
+
 TEST(NextRun, DatesBeforeTheEpoch) {
   // Before 30 December 1899 the stored number of a later time of the same day is smaller;
   // the counting must still give what the walk gives.

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "core/FileWrite.h"
 #include "core/Jobs.h"
 #include "core/Text.h"
 
@@ -479,8 +481,20 @@ TEST_F(FrmSetRulesTest, SaveThatCannotWriteKeepsTheEditorOpenAndTheChanges) {
   EXPECT_EQ(host_.done, 0);
   ASSERT_EQ(Jobs.size(), 2u);  // nothing reloaded over the change
   ExpectListMode(rules_, false);
-  // Once the file can be written again, the same button saves and closes.
+  // The message says why: here a full disk.
   JobListPath = path;
+  SetSaveWriteFunctionForTests([](int, const void*, size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  });
+  rules_.cmdSave_Click();
+  SetSaveWriteFunctionForTests(nullptr);
+  ResetSaveProblemNotices();
+  ASSERT_EQ(host_.messages.size(), 2u);
+  EXPECT_NE(host_.messages[1].find(u"磁碟空間不足"), std::u16string::npos);
+  EXPECT_EQ(host_.closed, 0);
+  ASSERT_EQ(Jobs.size(), 2u);
+  // Once the file can be written again, the same button saves and closes.
   rules_.cmdSave_Click();
   EXPECT_EQ(host_.closed, 1);
   Jobs.clear();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "FakeJobTimer.h"
+#include "core/FileWrite.h"
 #include "core/Text.h"
 #include "main/PlainJobList.h"
 #include "platform/RunCommand.h"
@@ -27,6 +29,13 @@ DateTime At(int h, int mi, int s = 0) {
 }
 
 std::string Text(const std::u16string& s) { return Utf16ToUtf8(s); }
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
 
 class FakeClock : public JobClock {
  public:
@@ -319,6 +328,49 @@ TEST_F(SchedulerTest, FailedRunLeavesTheJobDue) {
     EXPECT_EQ(Jobs[0].NextRun, At(10, 5));
     EXPECT_TRUE(FileWritten());
   }
+}
+
+TEST_F(SchedulerTest, ARunWhileTheDiskIsFullIsToldOnceAndRecordedWhenSpaceReturns) {
+  SetJobs({Job("due", kMediaApplication, At(10, 0), true, 1)});
+  ASSERT_TRUE(SaveJobs());
+  const std::string before = ReadFileBytes(JobListPath);
+  std::vector<std::string> told;
+  ResetSaveProblemNotices();
+  SetSaveProblemHandler([&](SavedFile, const std::u16string& text) { told.push_back(Text(text)); });
+  SetSaveWriteFunctionForTests([](int, const void*, size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  });
+  scheduler_.EnableJobTimer(true);
+
+  // The job runs once and moves on in memory, though the file cannot take it.
+  clock_.now = At(10, 0, 1);
+  scheduler_.Pass();
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-due"), 1);
+  EXPECT_EQ(Jobs[0].LastRun, At(10, 0, 1));
+  EXPECT_EQ(Jobs[0].NextRun, At(10, 1));
+  EXPECT_TRUE(scheduler_.SavePending);
+  EXPECT_EQ(ReadFileBytes(JobListPath), before);
+  // Later passes and a second run try again without telling again.
+  clock_.now = At(10, 0, 30);
+  scheduler_.Pass();
+  clock_.now = At(10, 1, 1);
+  scheduler_.Pass();
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-due"), 2);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("磁碟空間不足"), std::string::npos);
+
+  // Space is back: the next pass writes the run.
+  SetSaveWriteFunctionForTests(nullptr);
+  clock_.now = At(10, 1, 30);
+  scheduler_.Pass();
+  EXPECT_FALSE(scheduler_.SavePending);
+  SetSaveProblemHandler(nullptr);
+  ResetSaveProblemNotices();
+  ASSERT_TRUE(LoadJobs([&] { return clock_.now; }));
+  EXPECT_EQ(Jobs[0].LastRun, At(10, 1, 1));
+  EXPECT_EQ(Jobs[0].NextRun, At(10, 2));
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-due"), 2);
 }
 
 TEST_F(SchedulerTest, RunJobByKind) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -94,6 +96,87 @@ TEST(Platform, ALockFileThatCannotBeOpenedDoesNotStopTheProgram) {
   EXPECT_TRUE(lock.TryAcquire());
   EXPECT_FALSE(lock.Held());
   lock.Release();
+  fs::remove_all(dir);
+}
+
+TEST(Platform, OneCopyPerProgramFolderWhateverTheRuntimeFolder) {
+  const fs::path dir = fs::temp_directory_path() / ("tw-folder-lock-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  for (const char* sub : {"run1", "run2", "home", "other"}) fs::create_directories(dir / sub);
+  const std::string home = (dir / "home").string();
+
+  SingleInstanceLock first;
+  {
+    ScopedEnv runtime("XDG_RUNTIME_DIR", (dir / "run1").c_str());
+    ASSERT_TRUE(first.TryAcquire(home));
+    EXPECT_TRUE(first.FolderHeld());
+  }
+  {
+    // Another runtime folder (a start from ssh), or none at all: the folder still says no.
+    ScopedEnv runtime("XDG_RUNTIME_DIR", (dir / "run2").c_str());
+    SingleInstanceLock second;
+    EXPECT_FALSE(second.TryAcquire(home));
+    EXPECT_FALSE(second.Held());  // the per-user part it took is given back
+    EXPECT_TRUE(second.TryAcquire((dir / "other").string()));  // another folder is fine
+    second.Release();
+    ScopedEnv no_runtime("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnv user_home("HOME", (dir / "run2").c_str());
+    SingleInstanceLock third;
+    EXPECT_FALSE(third.TryAcquire(home));
+  }
+  EXPECT_EQ(fs::directory_iterator(home), fs::directory_iterator());  // the lock adds no file
+
+  // After the release a new copy takes the folder.
+  first.Release();
+  ScopedEnv runtime("XDG_RUNTIME_DIR", (dir / "run2").c_str());
+  SingleInstanceLock again;
+  EXPECT_TRUE(again.TryAcquire(home));
+  EXPECT_TRUE(again.FolderHeld());
+  again.Release();
+  fs::remove_all(dir);
+}
+
+TEST(Platform, AFolderThatCannotBeOpenedIsLockedThroughAFileInIt) {
+  // Write and search permission only: the folder cannot be opened, but files can be made in it.
+  // Root opens every folder, so this runs as an ordinary user.
+  const fs::path dir = fs::temp_directory_path() / ("tw-folder-wx-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "home");
+  fs::create_directories(dir / "run");
+  const fs::path home = dir / "home";
+  if (::geteuid() == 0) {
+    for (const auto& p : {dir, home, dir / "run"}) ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+  }
+  fs::permissions(home, fs::perms::owner_write | fs::perms::owner_exec);
+  const auto piece = [&] {
+    ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
+    SingleInstanceLock first, second;
+    if (!first.TryAcquire(home.string()) || !first.FolderHeld()) return 1;
+    if (second.TryAcquire(home.string())) return 2;
+    first.Release();
+    if (!second.TryAcquire(home.string())) return 3;
+    return 0;
+  };
+  int result = -1;
+  if (::geteuid() != 0) {
+    result = piece();
+  } else {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+          ::setresuid(65534, 65534, 65534) != 0) {
+        ::_exit(100);
+      }
+      ::_exit(piece());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  EXPECT_EQ(result, 0);
+  fs::permissions(home, fs::perms::owner_all);
+  EXPECT_TRUE(fs::exists(home / "Tidewarden.lock"));
   fs::remove_all(dir);
 }
 
