@@ -219,7 +219,6 @@ class EntityIndex {
 
 // Entries whose replacement can become part of a later entry's name.
 constexpr int kNumOrder = 4;    // "&num;" gives "#", as in "&#039;"
-constexpr int kAmpOrder = 7;    // "&amp;" gives "&", the start of every name
 constexpr int kSemiOrder = 20;  // "&semi;" gives ";", the end of every name
 
 // What the text at `at` (an "&") becomes when it is one of the three forms that yield a "#"
