@@ -217,9 +217,12 @@ class EntityIndex {
   std::array<Slot, kSlots> slots_{};
 };
 
-// Entries whose replacement can become part of a later entry's name.
+// Entries whose replacement can become part of a later entry's name (with "&amp;", whose
+// "&" is looked at again).
 constexpr int kNumOrder = 4;    // "&num;" gives "#", as in "&#039;"
 constexpr int kSemiOrder = 20;  // "&semi;" gives ";", the end of every name
+static_assert(kEntityCodes[kNumOrder - 1].name == u"&num;");
+static_assert(kEntityCodes[kSemiOrder - 1].name == u"&semi;");
 
 // What the text at `at` (an "&") becomes when it is one of the three forms that yield a "#"
 // or a ";": the character, the entry that makes it, and the end of the form. Nothing else
