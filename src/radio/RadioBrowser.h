@@ -75,6 +75,7 @@ class RadioBrowser {
                         uint32_t seed = std::random_device{}());
 
   void SetFetcher(Fetcher fetcher) { fetcher_ = std::move(fetcher); }
+  void SetResolver(std::shared_ptr<HostResolver> resolver) { resolver_ = std::move(resolver); }
   void SetSeed(uint32_t seed);
   HttpOptions& options() { return options_; }
 
