@@ -199,13 +199,15 @@ XSession::XSession(bool with_tray) {
     wm_ = Spawn({"openbox", "--sm-disable"}, env, logs_ / "openbox.log");
     wm_up = WaitUntil([&] { return wm_running() || !wm_.Running(); }, 10s, 50ms) && wm_running();
   }
-  if (with_tray) {
-    tray_ = Spawn({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
-                   "--height", "24", "--SetDockType", "true"},
-                  env, logs_ / "trayer.log");
-    WaitUntil([&] { return !FindAllWindows("panel").empty(); }, 5s);
-  }
+  if (with_tray) StartTray();
   ok_ = wm_up;
+}
+
+bool XSession::StartTray() {
+  tray_ = Spawn({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                 "--height", "24", "--SetDockType", "true"},
+                Env(), logs_ / "trayer.log");
+  return WaitUntil([&] { return !FindAllWindows("panel").empty(); }, 5s);
 }
 
 void XSession::StartNudging() {

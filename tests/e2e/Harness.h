@@ -76,6 +76,8 @@ class XSession {
   std::vector<std::string> FindWindows(const std::string& title);
   // Any window (mapped or not) with that exact title.
   std::vector<std::string> FindAllWindows(const std::string& title);
+  // Starts the tray panel (trayer); true once its panel exists.
+  bool StartTray();
   // Saves the whole screen as PNG.
   bool Screenshot(const std::string& png_path);
   // Runs xdotool with the arguments on this display.
