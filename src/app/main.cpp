@@ -14,6 +14,7 @@
 
 #include "core/FileWrite.h"
 #include "core/Jobs.h"
+#include "app/JobEditorAdapter.h"
 #include "core/Settings.h"
 #include "main/FrmMain.h"
 #include "platform/InstanceChannel.h"
@@ -105,6 +106,9 @@ int main(int argc, char** argv) {
   main_window.StartHidden = start_hidden;
   // The folder's own message says it all: no further one for each save that fails there.
   main_window.TellSaveProblems = folder_usable;
+  // The job editor, opened from the main window's new button and its list's menu.
+  tw::JobEditorAdapter job_editor(main_window);
+  main_window.SetJobEditor(&job_editor);
 
   QSocketNotifier end_notifier(g_signal_pipe[0], QSocketNotifier::Read);
   QObject::connect(&end_notifier, &QSocketNotifier::activated, &main_window, [&] {

@@ -1,0 +1,520 @@
+#include "FrmSet.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPalette>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSortFilterProxyModel>
+#include <QTimer>
+#include <QTreeView>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "core/Settings.h"
+#include "notes/frmNotesEdit.h"
+#include "platform/Platform.h"
+#include "ui/DrawJobRow.h"
+#include "ui/FormRuntime.h"
+#include "ui/ModTheme.h"
+#include "ui/PictureBox.h"
+#include "ui/clsControl.h"
+
+namespace tw {
+
+namespace {
+
+QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+// Host boxes at their places in twips. The heights of picType, picValue and picMedia are set
+// in pixels by BuildLayout.
+struct BoxPlace {
+  const char* name;
+  double left, top, width, height;
+};
+constexpr BoxPlace kBoxes[] = {
+    {"piclstJobs", 0, 0, 5472, 3336},     {"picEnabled", 972, 3372, 2730, 240},
+    {"picDesc", 132, 3696, 816, 240},     {"picDescName", 972, 3648, 4368, 288},
+    {"picTimeType", 132, 4044, 816, 240}, {"picType", 972, 3996, 2664, 315},
+    {"picValue", 3696, 3996, 360, 315},   {"picType2", 4128, 4044, 1236, 240},
+    {"picSrtDate", 132, 4404, 816, 240},  {"picDate", 972, 4344, 2664, 300},
+    {"picTime", 3696, 4344, 1668, 300},   {"picSrc", 132, 4752, 816, 240},
+    {"picFullPath", 972, 4704, 3975, 288}, {"picFiles", 4995, 4704, 360, 288},
+    {"picMediaType", 132, 5112, 816, 240}, {"picMedia", 972, 5064, 1300, 315},
+    {"picNew", 2328, 5052, 600, 350},     {"picEdit", 2940, 5052, 600, 350},
+    {"picDel", 3552, 5052, 600, 350},     {"picSave", 4164, 5052, 600, 350},
+    {"picCancel", 4776, 5052, 600, 350},  {"picCancelJob", 4164, 5052, 600, 350},
+    {"picSaveJob", 4776, 5052, 600, 350},
+};
+
+// Each hosted control with its box and the rules' state it shows.
+struct Binding {
+  const char* control;
+  const char* box;
+  Control FrmSetRules::*state;
+};
+constexpr Binding kBindings[] = {
+    {"cmdNew", "picNew", &FrmSetRules::cmdNew},
+    {"cmdEdit", "picEdit", &FrmSetRules::cmdEdit},
+    {"cmdDel", "picDel", &FrmSetRules::cmdDel},
+    {"cmdSaveJob", "picSaveJob", &FrmSetRules::cmdSaveJob},
+    {"cmdSave", "picSave", &FrmSetRules::cmdSave},
+    {"cmdCancel", "picCancel", &FrmSetRules::cmdCancel},
+    {"cmdCancelJob", "picCancelJob", &FrmSetRules::cmdCancelJob},
+    {"cmdFiles", "picFiles", &FrmSetRules::cmdFiles},
+    {"cboTimeType", "picType", &FrmSetRules::cboTimeType},
+    {"cboMediaType", "picMedia", &FrmSetRules::cboMediaType},
+    {"txtValue", "picValue", &FrmSetRules::txtValue},
+    {"txtDesc", "picDescName", &FrmSetRules::txtDesc},
+    {"txtSrc", "picFullPath", &FrmSetRules::txtSrc},
+    {"chkEnabled", "picEnabled", &FrmSetRules::chkEnabled},
+    {"lblDesc", "picDesc", &FrmSetRules::lblDesc},
+    {"lblTimeType", "picTimeType", &FrmSetRules::lblTimeType},
+    {"lblSrc", "picSrc", &FrmSetRules::lblSrc},
+    {"lblMediaType", "picMediaType", &FrmSetRules::lblMediaType},
+    {"lblType2", "picType2", &FrmSetRules::lblType2},
+    {"lblSrtDate", "picSrtDate", &FrmSetRules::lblSrtDate},
+};
+
+// The boxes whose visibility the rules switch.
+struct Shown {
+  const char* box;
+  Control FrmSetRules::*state;
+};
+constexpr Shown kShown[] = {
+    {"picSave", &FrmSetRules::picSave},
+    {"picCancel", &FrmSetRules::picCancel},
+    {"picCancelJob", &FrmSetRules::picCancelJob},
+    {"picSaveJob", &FrmSetRules::picSaveJob},
+};
+
+// The audio formats the player reads: description and patterns.
+struct Filter {
+  const char* description;
+  const char* patterns;
+};
+constexpr Filter kAudioFilters[] = {
+    {"本軟體支援的格式", "*.Alac;*.Tta;*.Wav;*.Ape;*.Mpc;*.Ogg;*.Aac;*.Mp3;*.Wma;*.Mp4;*.M4a"},
+    {"Apple Lossless Audio Coding (*.Alac;*.Aac)", "*.Alac;*.Aac"},
+    {"Monkey's Audio Media (*.Ape)", "*.Ape"},
+    {"MPEG Audio Layer 3 Media (*.Mp3)", "*.Mp3"},
+    {"Mpeg-4 Audio Media (*.Mp4;*.M4a)", "*.Mp4;*.M4a"},
+    {"MusePack Audio Media (*.Mpc)", "*.Mpc"},
+    {"Ogg Vorbis Audio Media (*.Ogg)", "*.Ogg"},
+    {"The True Audio File (*.Tta)", "*.Tta"},
+    {"Wav Audio Media (*.Wav)", "*.Wav"},
+    {"Windows Media Audio Media (*.Wma)", "*.Wma"},
+};
+
+// Folders and the files the user may run; the file model's own permission filter would also
+// hide every readable file.
+class ExecutablesOnly : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (files == nullptr) return true;
+    const QModelIndex index = files->index(row, 0, parent);
+    return files->isDir(index) || files->fileInfo(index).isExecutable();
+  }
+};
+
+}  // namespace
+
+struct FrmSet::Hosted {
+  std::map<std::string, PictureBox*> boxes;
+  std::map<std::string, std::unique_ptr<clsControl>> controls;
+};
+
+FrmSet::FrmSet(std::function<void()> done, QWidget* parent)
+    : Form(parent),
+      rules_(*this, [] { return Now(); }, [](const std::u16string& path) {
+        return FileExists(QString::fromStdU16String(path).toStdString());
+      }),
+      done_(std::move(done)),
+      hosted_(std::make_unique<Hosted>()) {
+  // A fixed frame whose title bar has no buttons, no task bar entry.
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setFixedSize(TwipsToPixels(5472), TwipsToPixels(5484));
+  for (const BoxPlace& b : kBoxes) {
+    auto* box = new PictureBox(this);
+    box->setObjectName(QString::fromLatin1(b.name));
+    box->Move(TwipsToPixels(b.left), TwipsToPixels(b.top), TwipsToPixels(b.width),
+              TwipsToPixels(b.height));
+    hosted_->boxes[b.name] = box;
+  }
+  piclstJobs_ = hosted_->boxes["piclstJobs"];
+  open_dialog_ = &FrmSet::ShowOpenDialog;
+}
+
+FrmSet::~FrmSet() = default;
+
+PictureBox* FrmSet::Box(const char* name) const {
+  const auto it = hosted_->boxes.find(name);
+  return it == hosted_->boxes.end() ? nullptr : it->second;
+}
+
+clsControl* FrmSet::HostedControl(const char* name) const {
+  const auto it = hosted_->controls.find(name);
+  return it == hosted_->controls.end() ? nullptr : it->second.get();
+}
+
+void FrmSet::Form_Load() {
+  BuildLayout();
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ToQColor(kSysButtonFace));
+  setPalette(pal);
+  setAutoFillBackground(true);
+  if (main_window_ != nullptr) setWindowIcon(main_window_->window()->windowIcon());
+}
+
+void FrmSet::BuildLayout() {
+  // 1.
+  setWindowTitle(QStringLiteral("新增 / 編輯排程專案"));
+  // 2. The three short boxes hold a drop-down list or an edit of one line.
+  const int short_height = Screen::TwipsPerPixelY() == 12 ? 24 : 21;
+  for (const char* name : {"picMedia", "picType", "picValue"}) {
+    PictureBox* box = Box(name);
+    box->Move(box->x(), box->y(), box->width(), short_height);
+  }
+  auto& controls = hosted_->controls;
+  auto make = [&](const char* name, const char* box, int32_t kind, const QString& caption,
+                  int32_t border = 0) {
+    auto control = std::make_unique<clsControl>();
+    control->SetTargetPictureBox(Box(box));
+    control->SetBorderStyle(border);
+    control->SetMultilin(false);
+    control->Create(kind);
+    if (!caption.isEmpty()) control->SetText(caption);
+    clsControl* raw = control.get();
+    controls[name] = std::move(control);
+    return raw;
+  };
+  // 3. The buttons.
+  for (const char* name : {"cmdNew", "cmdEdit", "cmdDel", "cmdSaveJob", "cmdSave", "cmdCancel",
+                           "cmdCancelJob", "cmdFiles"}) {
+    for (const Binding& b : kBindings) {
+      if (std::string(b.control) == name) make(name, b.box, clsControl::kPushButton, Q((rules_.*b.state).text));
+    }
+  }
+  // 4, 5. The two drop-down lists.
+  clsControl* time_type = make("cboTimeType", "picType", clsControl::kDropDownList, {});
+  for (const char* entry : {"每幾分鐘執行一次", "每幾小時執行一次", "每幾天執行一次"}) {
+    time_type->AddItem(QString::fromUtf8(entry), -1, 0);
+  }
+  time_type->SetListIndex(0);
+  clsControl* media_type = make("cboMediaType", "picMedia", clsControl::kDropDownList, {});
+  for (const char* entry : {"網路電台", "本地音樂", "應用程式", "記事提醒"}) {
+    media_type->AddItem(QString::fromUtf8(entry), -1, 0);
+  }
+  media_type->SetListIndex(1);
+  // 6. The job list, its rows drawn from the table position each row carries.
+  lstJobs_.Create(piclstJobs_, kLvsReport | kLvsSingleSel | kLvsNoColumnHeader, 0, 30, 641, 377,
+                  20, 85, kWsExStaticEdge, 9);
+  lstJobs_.SetStyleEx(kLvsExFullRowSelect);
+  lstJobs_.SetLockColumn(false);
+  lstJobs_.SetAutoDraw(true);
+  lstJobs_.ColumnAdd(0, 400, QStringLiteral("專案名稱"));
+  connect(&lstJobs_, &clsLictView::CustomDraw, this, [this](LvCustomDraw* record, int32_t& result) {
+    DrawJobRow(record, result, lstJobs_, JobRowKey::ItemData);
+  });
+  // 7. The edit fields.
+  make("txtValue", "picValue", clsControl::kEdit, {}, 3);
+  make("txtDesc", "picDescName", clsControl::kEdit, {}, 3);
+  make("txtSrc", "picFullPath", clsControl::kEdit, {}, 3);
+  // 8.
+  make("chkEnabled", "picEnabled", clsControl::kCheckBox, QStringLiteral("儲存後立即啟動音樂排程"));
+  // 9. The labels; their captions are the rules' too (lblType2 changes with the unit).
+  const std::pair<const char*, const char*> labels[] = {
+      {"lblDesc", "專案名稱"}, {"lblTimeType", "排程類型"}, {"lblSrc", "來源音樂"},
+      {"lblMediaType", "媒體類型"}, {"lblType2", "分鐘執行一次"}, {"lblSrtDate", "執行日期"},
+  };
+  for (const auto& [name, caption] : labels) {
+    for (const Binding& b : kBindings) {
+      if (std::string(b.control) != name) continue;
+      make(name, b.box, clsControl::kLabel, QString::fromUtf8(caption));
+      (rules_.*b.state).text = QString::fromUtf8(caption).toStdU16String();
+    }
+  }
+  // 10. The date fields, disabled.
+  PictureBox* date_box = Box("picDate");
+  dtpDate_.Create(date_box, 0, 0, date_box->ScaleWidth(), date_box->ScaleHeight(), ClsDate::kLongDate);
+  dtpDate_.SetEnabled(false);
+  PictureBox* time_box = Box("picTime");
+  dtpTime_.Create(time_box, 0, 0, time_box->ScaleWidth(), time_box->ScaleHeight(), ClsDate::kTime);
+  dtpTime_.SetEnabled(false);
+  rules_.dtpDateValue = dtpDate_.Value();
+  rules_.dtpTimeValue = dtpTime_.Value();
+
+  // The events, each one a handler of the rules.
+  auto on = [&](const char* name, void (FrmSetRules::*handler)()) {
+    connect(controls[name].get(), &clsControl::Click, this, [this, handler] { Run([this, handler] { (rules_.*handler)(); }); });
+  };
+  on("cmdNew", &FrmSetRules::cmdNew_Click);
+  on("cmdEdit", &FrmSetRules::cmdEdit_Click);
+  on("cmdDel", &FrmSetRules::cmdDel_Click);
+  on("cmdSaveJob", &FrmSetRules::cmdSaveJob_Click);
+  on("cmdCancelJob", &FrmSetRules::cmdCancelJob_Click);
+  on("cmdSave", &FrmSetRules::cmdSave_Click);
+  on("cmdCancel", &FrmSetRules::cmdCancel_Click);
+  on("cmdFiles", &FrmSetRules::cmdFiles_Click);
+  on("cboTimeType", &FrmSetRules::cboTimeType_Click);
+  on("cboMediaType", &FrmSetRules::cboMediaType_Click);
+  on("chkEnabled", &FrmSetRules::chkEnabled_Click);
+  connect(&lstJobs_, &clsLictView::ItemChanged, this, [this](int) {
+    if (pushing_) return;
+    PullSelection();
+    PushState();
+  });
+  connect(&lstJobs_, &clsLictView::DblClick, this, [this](int item, int button) {
+    if (button != kLeftButton || !piclstJobs_->isEnabled()) return;
+    Run([this, item] { rules_.lstJobs_DblClick(item); });
+  });
+
+  // 11. The rules start from what the controls show.
+  PullFields();
+  PushState();
+}
+
+void FrmSet::Open(int main_selected_row) {
+  if (!IsLoaded()) Load();
+  rules_.Open(main_selected_row);
+  PushState();
+  const int selected = rules_.FirstSelectedRow();
+  if (selected >= 0) lstJobs_.EnsureVisible(selected);
+}
+
+void FrmSet::BeginEdit(int32_t position) {
+  Run([this, position] { rules_.BeginEdit(position); });
+}
+
+void FrmSet::Run(const std::function<void()>& handler) {
+  if (pushing_ || !IsLoaded()) return;
+  PullFields();
+  handler();
+  PushState();
+}
+
+void FrmSet::PullFields() {
+  auto& c = hosted_->controls;
+  if (c.empty()) return;
+  rules_.txtDesc.text = c["txtDesc"]->text().toStdU16String();
+  rules_.txtSrc.text = c["txtSrc"]->text().toStdU16String();
+  rules_.txtValue.text = c["txtValue"]->text().toStdU16String();
+  rules_.cboMediaTypeIndex = c["cboMediaType"]->ListIndex();
+  rules_.cboTimeTypeIndex = c["cboTimeType"]->ListIndex();
+  rules_.chkEnabledValue = c["chkEnabled"]->Checked();
+  rules_.dtpDateValue = dtpDate_.Value();
+  rules_.dtpTimeValue = dtpTime_.Value();
+  PullSelection();
+}
+
+void FrmSet::PullSelection() {
+  for (int row = 0; row < static_cast<int>(rules_.lstJobs.size()) && row < lstJobs_.ListCount(); ++row) {
+    rules_.SelectRow(row, lstJobs_.Selected(row));
+  }
+}
+
+void FrmSet::PushState() {
+  auto& c = hosted_->controls;
+  if (c.empty()) return;
+  pushing_ = true;
+  for (const Binding& b : kBindings) {
+    clsControl* control = c[b.control].get();
+    const tw::Control& state = rules_.*b.state;
+    control->SetEnabled(state.enabled);
+    const int32_t kind = control->Kind();
+    if (kind == clsControl::kPushButton || kind == clsControl::kLabel || kind == clsControl::kEdit) {
+      const QString text = Q(state.text);
+      if (control->text() != text) control->SetText(text);
+    }
+  }
+  c["cboMediaType"]->SetListIndex(rules_.cboMediaTypeIndex);
+  c["cboTimeType"]->SetListIndex(rules_.cboTimeTypeIndex);
+  c["chkEnabled"]->SetChecked(rules_.chkEnabledValue);
+  dtpDate_.SetEnabled(rules_.dtpDate.enabled);
+  dtpTime_.SetEnabled(rules_.dtpTime.enabled);
+  if (dtpDate_.Value() != rules_.dtpDateValue) dtpDate_.SetValue(rules_.dtpDateValue);
+  if (dtpTime_.Value() != rules_.dtpTimeValue) dtpTime_.SetValue(rules_.dtpTimeValue);
+  for (const Shown& s : kShown) Box(s.box)->setVisible((rules_.*s.state).visible);
+  piclstJobs_->setEnabled(rules_.piclstJobs.enabled);
+  PushList();
+  pushing_ = false;
+}
+
+void FrmSet::PushList() {
+  const auto& rows = rules_.lstJobs;
+  bool same = lstJobs_.ListCount() == static_cast<int>(rows.size());
+  for (int i = 0; same && i < lstJobs_.ListCount(); ++i) {
+    same = lstJobs_.ItemData(i) == rows[static_cast<size_t>(i)].position;
+  }
+  if (!same) {
+    lstJobs_.Clear();
+    for (const ListRow& row : rows) {
+      const int item = lstJobs_.Add(Q(row.text));
+      lstJobs_.SetItemData(item, row.position);
+    }
+  }
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    const ListRow& row = rows[static_cast<size_t>(i)];
+    if (lstJobs_.text(i, 0) != Q(row.text)) lstJobs_.SetText(i, 0, Q(row.text));
+    if (lstJobs_.Selected(i) != row.selected) lstJobs_.SetSelected(i, row.selected);
+  }
+}
+
+void FrmSet::Form_Resize() {
+  lstJobs_.Move(0, 0, piclstJobs_->width(), piclstJobs_->height());
+  const int scroll_bar = Screen::TwipsPerPixelY() == 12 ? 22 : 18;
+  lstJobs_.SetColumnWidth(0, piclstJobs_->ScaleWidth() - 3 - scroll_bar);
+}
+
+void FrmSet::resizeEvent(QResizeEvent* event) {
+  Form::resizeEvent(event);
+  if (IsLoaded()) Form_Resize();
+}
+
+void FrmSet::showEvent(QShowEvent* event) {
+  Form::showEvent(event);
+  if (!IsLoaded()) return;
+  Form_Resize();
+  if (event->spontaneous()) return;
+  // Centred on the screen.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    const QSize outer = frameGeometry().size().expandedTo(size());
+    move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
+  }
+}
+
+// Without a task bar entry a minimised editor could not be found again, and the main window
+// waits for it: it comes straight back.
+void FrmSet::changeEvent(QEvent* event) {
+  Form::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+    QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
+  }
+}
+
+// The editor closes only through its own buttons: a close asked by the window manager (a
+// key such as Alt+F4) is refused, so that no change is thrown away unasked. A close asked by
+// the program (the shutdown) goes through.
+void FrmSet::closeEvent(QCloseEvent* event) {
+  if (event->spontaneous() && !closing_) {
+    event->ignore();
+    return;
+  }
+  Form::closeEvent(event);
+}
+
+void FrmSet::Form_Unload(bool& cancel) {
+  static_cast<void>(cancel);
+  SetDone();
+  // The unload may come from a click on one of these controls, whose handler is still on
+  // the stack: they go once it has returned.
+  for (auto& [name, control] : hosted_->controls) control.release()->deleteLater();
+  hosted_->controls.clear();
+  lstJobs_.Clear();
+}
+
+void FrmSet::CloseEditor() {
+  closing_ = true;
+  Unload();
+}
+
+void FrmSet::SetDone() {
+  if (done_told_) return;
+  done_told_ = true;
+  if (done_) done_();
+}
+
+void FrmSet::RedrawRow(int row) { lstJobs_.RedrawItem(row); }
+
+void FrmSet::ShowInfo(const std::u16string& text) {
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Tidewarden"), Q(text), QMessageBox::Ok, this);
+  box.exec();
+}
+
+// The main window is hidden while the editor is open, so the question stands over the editor.
+bool FrmSet::AskYesNo(const std::u16string& text) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tidewarden"), Q(text),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setDefaultButton(QMessageBox::Yes);
+  return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<std::u16string> FrmSet::ChooseStation(const std::u16string& current) {
+  if (!station_chooser_) return std::nullopt;
+  return station_chooser_(this, current);
+}
+
+std::optional<std::u16string> FrmSet::ChooseFile(FileKind kind, const std::u16string& current) {
+  static_cast<void>(current);
+  if (!open_dialog_) return std::nullopt;
+  const QString chosen = open_dialog_(this, kind, Q(FilesPath));
+  if (chosen.isEmpty() || chosen.contains(QChar(0))) return std::nullopt;
+  FilesPath = chosen.left(chosen.lastIndexOf(QLatin1Char('/')) + 1).toStdU16String();
+  return chosen.toStdU16String();
+}
+
+void FrmSet::ChooseSourceFile(bool program) {
+  Run([this, program] {
+    if (auto chosen = ChooseFile(program ? FileKind::Program : FileKind::Audio, rules_.txtSrc.text)) {
+      rules_.txtSrc.text = *chosen;
+    }
+  });
+}
+
+std::optional<std::u16string> FrmSet::EditNote(const std::u16string& current) {
+  return frmNotesEdit::EditNote(this, current);
+}
+
+QStringList FrmSet::FileFilters(FileKind kind) {
+  // Each pattern list goes in brackets at the end, as the dialog reads it; the dialog shows
+  // the description alone.
+  QStringList filters;
+  if (kind == FileKind::Program) {
+    filters << QStringLiteral("應用程式 (*)");
+    return filters;
+  }
+  for (const Filter& f : kAudioFilters) {
+    filters << QString::fromUtf8(f.description) + QStringLiteral(" (") +
+                   QString::fromUtf8(f.patterns).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                   QStringLiteral(")");
+  }
+  return filters;
+}
+
+void FrmSet::ConfigureFileDialog(QFileDialog& dialog, FileKind kind, const QString& folder) {
+  // Qt's own dialog everywhere, so that the patterns match whatever the letter case and the
+  // program chooser can list executables.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  const QStringList filters = FileFilters(kind);
+  dialog.setNameFilters(filters);
+  dialog.selectNameFilter(filters.front());
+  dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+  if (kind == FileKind::Program) dialog.setProxyModel(new ExecutablesOnly(&dialog));
+  // A folder that is gone leaves the choice to the dialog (the current folder).
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
+  else dialog.setDirectory(QDir::currentPath());
+}
+
+QString FrmSet::ShowOpenDialog(QWidget* owner, FileKind kind, const QString& folder) {
+  QFileDialog dialog(owner);
+  ConfigureFileDialog(dialog, kind, folder);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList files = dialog.selectedFiles();
+  return files.isEmpty() ? QString() : files.front();
+}
+
+}  // namespace tw
