@@ -299,7 +299,7 @@ void FrmMain::ShowAtStart() {
 }
 
 void FrmMain::ShowFromElsewhere() {
-  if (shut_down_) return;
+  if (shut_down_ || editing_) return;
   if (!isVisible() || isMinimized()) {
     showNormal();
     clsIcon.IconDelete();
@@ -388,6 +388,7 @@ void FrmMain::IconMenuClick() {
   switch (RunMenu(TrayMenuItems(TimeForm), this)) {
     case 1:
       // The window comes back; the icon stays and the program stays off the task bar.
+      if (editing_) break;
       showNormal();
       raise();
       activateWindow();
@@ -428,11 +429,13 @@ void FrmMain::OpenJobEditor(int index) {
     return;
   }
   const int selected = ListView_.SelCount() > 0 ? ListView_.NextSelected(-1) : -1;
+  editing_ = true;
   editor_->Open(this, selected, index);
   hide();
 }
 
 void FrmMain::SetDone() {
+  editing_ = false;
   LoadJobs();
   ShowJobFileProblem();
   FillJobList();
@@ -478,6 +481,8 @@ void FrmMain::RequestExit() {
 }
 
 void FrmMain::FormMin() {
+  // While the editor holds the table the main window stays hidden; the editor is on screen.
+  if (editing_) return;
   if (isVisible() && !isMinimized()) {
     clsIcon.IconAdd();
     // Without a tray the icon waits for one; until then the window stays on the task bar.

@@ -128,6 +128,7 @@ class FrmMain : public QWidget {
   SingleInstanceLock* instance_lock_;
   bool shut_down_ = false;
   JobEditorWindow* editor_ = nullptr;
+  bool editing_ = false;  // the editor holds the table: from OpenJobEditor to SetDone
 
   PictureBox* PicListView;
   PictureBox* picToolbar;

@@ -179,8 +179,13 @@ TEST_F(MainWindowE2e, DoubleClickRunsPlaybackShowsStopStatusAndSlidersAndPowerEn
     return n;
   }();
   EXPECT_GT(changed, 30);
-  // The status line is no longer the clock: it reads the position, " / " and the length.
-  EXPECT_NE(idle.Count(0, kStatusTop, 331, 18, Ink), first.Count(0, kStatusTop, 331, 18, Ink));
+  // The status line is no longer the clock (it reads the position, " / ", the length and the
+  // status): its ink changes at its next second, which may come after the slider has moved.
+  const int clock_ink = idle.Count(0, kStatusTop, 331, 18, Ink);
+  EXPECT_TRUE(WaitUntil([&] {
+    const Picture p = Shot();
+    return p.ok() && p.Count(0, kStatusTop, 331, 18, Ink) != clock_ink;
+  }, 3s));
   std::this_thread::sleep_for(2s);
   const Picture later = Shot();
   EXPECT_GT(later.Count(kPositionLeft, kSliderTop, kPositionWidth, 28, fill),
