@@ -34,9 +34,7 @@ TEST(AlarmE2e, ARadioJobWhoseServerIsDownPlaysTheChime) {
   // The stream fails twice, then the chime plays: well over a second of sound comes out.
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(dump) && fs::file_size(dump) > 100000; }, 25s, 100ms))
       << run.Report();
-  const std::string audio = ReadFile(dump).substr(128);
-  const auto sounding = std::count_if(audio.begin(), audio.end(), [](char b) { return b != 0; });
-  EXPECT_GT(sounding, static_cast<long>(audio.size() / 4)) << "the fallback played silently";
+  EXPECT_GT(SoundingShare(ReadFile(dump)), 0.25) << "the fallback played silently";
 
   // The status line tells what happened (looked at in the screenshot).
   std::this_thread::sleep_for(1500ms);
