@@ -96,7 +96,9 @@ bool LoadJobs(const std::function<DateTime()>& clock);
 
 // Writes Jobs (without the Deleted ones) and KeptJobLines to JobListPath; the result tests as
 // true when the file was replaced, else it says why not. Refuses to write while an unreadable
-// file could not be moved out of the way. A failure is told to the user once
+// file could not be moved out of the way, and a table the reader would refuse (4 MiB or more as
+// UTF-16, as a UTF-8 file of 2 to 4 MiB becomes): that one fails with SaveError::TooLarge and the
+// old file stays, still readable. A failure is told to the user once
 // (SavedFile::JobTable in core/FileWrite.h); the table in memory stays as it is.
 SaveResult SaveJobs();
 

@@ -20,7 +20,13 @@ int SettingOr(const std::string& ini, const char16_t* key, int fallback) {
   return SettingToInt32(text);
 }
 
-std::u16string Because(const std::u16string& why) { return why.empty() ? u"" : u"（" + why + u"）"; }
+// The reason as the status line shows it after our own words: without the player's own
+// "cannot play" in front.
+std::u16string Because(std::u16string why) {
+  const std::u16string lead = u"無法播放：";
+  if (why.rfind(lead, 0) == 0) why.erase(0, lead.size());
+  return why.empty() ? u"" : u"：" + why;
+}
 
 }  // namespace
 
@@ -97,7 +103,8 @@ void AlarmGuard::FileMissing(const std::u16string& path, const AlarmSettings& se
   settings_ = settings;
   source_ = path;
   mode_ = Mode::kFile;
-  StartFallback(u"找不到檔案 " + path);
+  const size_t slash = path.find_last_of(u'/');
+  StartFallback(u"找不到 " + (slash == std::u16string::npos ? path : path.substr(slash + 1)));
 }
 
 void AlarmGuard::BeginWatch(Mode mode, const std::u16string& source,
@@ -170,7 +177,7 @@ void AlarmGuard::Tick() {
 void AlarmGuard::Failed(const std::u16string& why) {
   if (mode_ == Mode::kStream && attempt_ == 1) {
     attempt_ = 2;
-    notice_ = u"電台沒有聲音，正在重新連線" + Because(why);
+    notice_ = u"電台沒有聲音，重新連線" + Because(why);
     player_.close();
     player_.stop();
     player_.setURL(source_);
@@ -187,7 +194,8 @@ void AlarmGuard::Failed(const std::u16string& why) {
 
 void AlarmGuard::StartFallback(const std::u16string& why) {
   const bool stream = mode_ == Mode::kStream;
-  notice_ = (stream ? u"無法播放電台" : u"無法播放音樂檔") + Because(why) + u"，正在播放備用鈴聲";
+  // Short enough for the status line: what failed, what plays instead, then why.
+  notice_ = (stream ? u"電台無法播放，改播備用鈴聲" : u"音樂檔無法播放，改播備用鈴聲") + Because(why);
   mode_ = Mode::kFallback;
   use_chime_ = false;
   player_.close();

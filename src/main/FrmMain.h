@@ -60,6 +60,8 @@ class FrmMain : public QWidget {
   // Rebuilds the list's rows from Jobs and selects row 0.
   void FillJobList();
   bool JobsBusy() const { return scheduler_->JobsBusy; }
+  // Whether the scheduler's timer runs.
+  bool SchedulerOn() const { return tmrJob.isActive(); }
 
   // Hands the table to the job editor (index: the job to edit, -1 none).
   void OpenJobEditor(int index);
@@ -126,6 +128,7 @@ class FrmMain : public QWidget {
   SingleInstanceLock* instance_lock_;
   bool shut_down_ = false;
   JobEditorWindow* editor_ = nullptr;
+  bool editing_ = false;  // the editor holds the table: from OpenJobEditor to SetDone
 
   PictureBox* PicListView;
   PictureBox* picToolbar;
@@ -139,6 +142,7 @@ class FrmMain : public QWidget {
   clsNotifyIcon clsIcon;
 
   QTimer tmrJob;
+  QTimer tmrDue;  // the nearest job's moment, when it comes before tmrJob's next tick
   QTimer TimerSet;
   std::unique_ptr<ListAdapter> list_;
   std::unique_ptr<SliderAdapter> slider_h_;
@@ -146,6 +150,7 @@ class FrmMain : public QWidget {
   std::unique_ptr<ToolbarAdapter> toolbar_;
   std::unique_ptr<JobClock> clock_;
   std::unique_ptr<JobTimer> job_timer_;
+  std::unique_ptr<DueTimer> due_timer_;
   std::unique_ptr<MediaPlayer> wmp;
   std::unique_ptr<Playback> playback_;
   std::unique_ptr<NotePopups> notes_;

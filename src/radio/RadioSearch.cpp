@@ -46,6 +46,7 @@ constexpr std::array<Genre, 28> kGenres = {{
 }};
 
 constexpr std::u16string_view kFailurePrefix = u"無法取得電台清單：";
+constexpr std::u16string_view kNothingFound = u"Radio Browser 找不到符合的電台。";
 
 }  // namespace
 
@@ -113,7 +114,9 @@ std::optional<std::u16string> DirectoryRequestUrl(const RadioSearchRequest& requ
 }
 
 RadioSearch::RadioSearch(StationList& list, RadioSearchView& view, PageFetcher fetcher)
-    : list_(list), view_(view), fetcher_(std::move(fetcher)) {}
+    : list_(list), view_(view), fetcher_(std::move(fetcher)) {
+  if (fetcher_) browser_->SetFetcher(fetcher_);
+}
 
 RadioSearch::~RadioSearch() { *alive_ = false; }
 
@@ -135,22 +138,18 @@ bool RadioSearch::SearchWholeList(const RadioSearchRequest& request) {
   list_.Clear();
   view_.ProcessPendingMessages();
   page_.clear();
+  uuids_.clear();
 
   const std::shared_ptr<bool> alive = alive_;
-  const HttpResult fetched = FetchOffThread(*DirectoryRequestUrl(request));
+  PageRead read = ReadOffThread(*DirectoryRequestUrl(request), request.radioType);
   if (!*alive) return false;
-  if (!fetched.ok) {
+  if (!read.fetched.ok) {
     view_.SetSearchButtonEnabled(true);
-    view_.ShowFailure(std::u16string(kFailurePrefix) + fetched.error);
+    view_.ShowFailure(std::u16string(kFailurePrefix) + read.fetched.error);
     return false;
   }
-  if (request.radioType == kRadioLiveDoor) {
-    page_ = RemoveLiveDoorSpanTags(fetched.text);
-    GetLiveDoor(page_, list_);
-  } else {
-    page_ = fetched.text;
-    GetHinet(page_, list_);
-  }
+  page_ = std::move(read.page);
+  read.rows.AppendTo(list_);
   view_.SetSearchButtonEnabled(true);
   return true;
 }
@@ -160,30 +159,41 @@ bool RadioSearch::SearchWholeList(const RadioSearchRequest& request) {
 bool RadioSearch::SearchThreadRadio(const RadioSearchRequest& request) {
   list_.Clear();
   page_.clear();
+  uuids_.clear();
   view_.SetListHolderEnabled(false);
   view_.SetSearchButtonEnabled(false);
   view_.SetSearchTextEnabled(false);
   list_.Block(true);
   view_.ProcessPendingMessages();
 
+  std::optional<PageRead> read;
+  const std::shared_ptr<bool> alive = alive_;
+  if (request.radioType == kRadioBrowser) {
+    if (request.searchType == kSearchByGenre || request.searchType == kSearchByName) {
+      const bool byName = request.searchType == kSearchByName;
+      read = ReadRadioBrowserOffThread(byName,
+                                       byName ? request.searchText : GenreKey(request.genreIndex));
+    }
+  } else if (const std::optional<std::u16string> url = DirectoryRequestUrl(request)) {
+    read = ReadOffThread(*url, request.radioType);
+  } else if (request.radioType == kRadioShoutcast) {
+    GetShoutcast(page_, list_);  // no page requested: the parser reads the empty text
+  } else if (request.radioType == kRadioIcecast) {
+    GetIcecast(page_, list_);
+  }
+  if (!*alive) return false;
+
   bool ok = true;
   std::u16string failure;
-  if (const std::optional<std::u16string> url = DirectoryRequestUrl(request)) {
-    const std::shared_ptr<bool> alive = alive_;
-    const HttpResult fetched = FetchOffThread(*url);
-    if (!*alive) return false;
-    if (!fetched.ok) {
-      ok = false;
-      failure = fetched.error;
-    } else if (request.radioType == kRadioShoutcast) {
-      page_ = ShoutcastTextChanges(fetched.text);
-    } else {
-      page_ = fetched.text;
-    }
-  }
-  if (ok) {
-    if (request.radioType == kRadioShoutcast) GetShoutcast(page_, list_);
-    if (request.radioType == kRadioIcecast) GetIcecast(page_, list_);
+  std::u16string notice;  // shown although the search worked
+  if (read && !read->fetched.ok) {
+    ok = false;
+    failure = read->fetched.error;
+  } else if (read) {
+    page_ = std::move(read->page);
+    uuids_ = std::move(read->uuids);
+    read->rows.AppendTo(list_);
+    if (request.radioType == kRadioBrowser && read->rows.Size() == 0) notice = kNothingFound;
   }
 
   if (request.searchType == kSearchByName) view_.SetSearchTextEnabled(true);
@@ -191,26 +201,83 @@ bool RadioSearch::SearchThreadRadio(const RadioSearchRequest& request) {
   view_.SetListHolderEnabled(true);
   list_.Block(false);
   if (!ok) view_.ShowFailure(std::u16string(kFailurePrefix) + failure);
+  if (!notice.empty()) view_.ShowFailure(notice);
   return ok;
 }
 
-HttpResult RadioSearch::FetchOffThread(const std::u16string& url) {
+std::u16string RadioSearch::StationUuid(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= uuids_.size()) return {};
+  return uuids_[static_cast<size_t>(row)];
+}
+
+std::shared_future<bool> RadioSearch::ReportChoice(int row) {
+  return browser_->ReportStationClick(StationUuid(row));
+}
+
+RadioSearch::PageRead RadioSearch::ReadRadioBrowserOffThread(bool byName,
+                                                             const std::u16string& key) {
+  return RunOffThread([browser = browser_, configured = RadioBrowserUrl, byName, key] {
+    RadioBrowserAnswer answer = browser->Search(configured, byName, key);
+    PageRead result;
+    result.fetched.ok = answer.ok;
+    result.fetched.error = std::move(answer.error);
+    result.page = std::move(answer.text);
+    result.rows = std::move(answer.rows);
+    result.uuids = std::move(answer.uuids);
+    return result;
+  });
+}
+
+RadioSearch::PageRead RadioSearch::ReadOffThread(const std::u16string& url, int radioType) {
+  PageFetcher fetch = fetcher_;
+  if (!fetch) {
+    fetch = [options = options_](const std::u16string& u) { return HttpGetText(u, options); };
+  }
+  return RunOffThread([fetch = std::move(fetch), url, radioType] {
+    // The page's text changes and its parser, all on plain values: nothing here touches the
+    // window, its list or this object.
+    PageRead result;
+    result.fetched = fetch(url);
+    if (result.fetched.ok) {
+      std::u16string& page = result.page;
+      switch (radioType) {
+        case kRadioShoutcast:
+          page = ShoutcastTextChanges(result.fetched.text);
+          GetShoutcast(page, result.rows);
+          break;
+        case kRadioIcecast:
+          page = std::move(result.fetched.text);
+          GetIcecast(page, result.rows);
+          break;
+        case kRadioLiveDoor:
+          page = RemoveLiveDoorSpanTags(result.fetched.text);
+          GetLiveDoor(page, result.rows);
+          break;
+        default:
+          page = std::move(result.fetched.text);
+          GetHinet(page, result.rows);
+          break;
+      }
+      result.fetched.text.clear();
+      result.fetched.text.shrink_to_fit();
+    }
+    return result;
+  });
+}
+
+RadioSearch::PageRead RadioSearch::RunOffThread(std::function<PageRead()> work) {
   // Shared with the worker, which may outlive this call if the event loop is ended from
   // outside (the application quitting).
   struct Shared {
     std::mutex mutex;
     bool done = false;
-    HttpResult result;
+    PageRead result;
     QEventLoop* loop = nullptr;
   };
   auto shared = std::make_shared<Shared>();
-  PageFetcher fetch = fetcher_;
-  if (!fetch) {
-    fetch = [options = options_](const std::u16string& u) { return HttpGetText(u, options); };
-  }
 
-  std::thread worker([shared, fetch = std::move(fetch), url] {
-    HttpResult result = fetch(url);
+  std::thread worker([shared, work = std::move(work)] {
+    PageRead result = work();
     std::lock_guard lock(shared->mutex);
     shared->result = std::move(result);
     shared->done = true;
@@ -239,8 +306,8 @@ HttpResult RadioSearch::FetchOffThread(const std::u16string& url) {
     shared->loop = nullptr;
     if (!shared->done) {
       worker.detach();
-      HttpResult cancelled;
-      cancelled.error = u"搜尋已中斷";
+      PageRead cancelled;
+      cancelled.fetched.error = u"搜尋已中斷";
       return cancelled;
     }
   }

@@ -102,12 +102,18 @@ void PaintBox(QImage& dc, int ox, int oy, int x0, int y0, int x1, int y1, QRgb p
               FillRow fill_row) {
   if (x1 <= x0 || y1 <= y0) return;
   for (int yy = y0; yy < y1; ++yy) {
+    const int py = oy + yy;
+    if (py < 0 || py >= dc.height()) continue;
+    // One look-up of the line per row: scanLine checks for a shared copy each time it is asked.
+    QRgb* line = reinterpret_cast<QRgb*>(dc.scanLine(py));
     const bool edge_row = yy == y0 || yy == y1 - 1;
     const QRgb inside = (edge_row || x1 - x0 < 3) ? pen : fill_row(yy);
     for (int xx = x0; xx < x1; ++xx) {
+      const int px = ox + xx;
+      if (px < 0 || px >= dc.width()) continue;
       const bool edge = edge_row || xx == x0 || xx == x1 - 1;
       if (cut_corners && edge_row && (xx == x0 || xx == x1 - 1)) continue;
-      PutRaw(dc, ox + xx, oy + yy, edge ? pen : inside);
+      line[px] = edge ? pen : inside;
     }
   }
 }

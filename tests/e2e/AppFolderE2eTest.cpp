@@ -64,9 +64,7 @@ TEST_F(AppFolderE2e, HomeWithoutSettingsPlaysADueMusicJobAloud) {
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(dump) && fs::file_size(dump) >= 88200; }, 20s, 100ms))
       << run.Report();
   // At volume 0 every sample after the header would be zero.
-  const std::string audio = ReadFile(dump).substr(128);
-  const auto zero = std::count(audio.begin(), audio.end(), '\0');
-  EXPECT_LT(zero, static_cast<long>(audio.size() * 3 / 4)) << "the job played silently";
+  EXPECT_GT(SoundingShare(ReadFile(dump)), 0.25) << "the job played silently";
   EndWithSigterm(run);
   const std::string ini = ReadFile(home + "/Setting.ini");
   EXPECT_NE(ini.find("SavedVolume=100"), std::string::npos) << ini;

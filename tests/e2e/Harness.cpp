@@ -1,5 +1,6 @@
 #include "Harness.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -199,13 +200,15 @@ XSession::XSession(bool with_tray) {
     wm_ = Spawn({"openbox", "--sm-disable"}, env, logs_ / "openbox.log");
     wm_up = WaitUntil([&] { return wm_running() || !wm_.Running(); }, 10s, 50ms) && wm_running();
   }
-  if (with_tray) {
-    tray_ = Spawn({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
-                   "--height", "24", "--SetDockType", "true"},
-                  env, logs_ / "trayer.log");
-    WaitUntil([&] { return !FindAllWindows("panel").empty(); }, 5s);
-  }
+  if (with_tray) StartTray();
   ok_ = wm_up;
+}
+
+bool XSession::StartTray() {
+  tray_ = Spawn({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                 "--height", "24", "--SetDockType", "true"},
+                Env(), logs_ / "trayer.log");
+  return WaitUntil([&] { return !FindAllWindows("panel").empty(); }, 5s);
 }
 
 void XSession::StartNudging() {
@@ -425,6 +428,19 @@ std::vector<std::string> JobFileLines(const std::string& bytes) {
     lines.push_back(text.substr(start, at - start));
   }
   return lines;
+}
+
+Geometry WindowGeometry(XSession& x, const std::string& window) {
+  Geometry g;
+  const std::string shell = x.Xdotool({"getwindowgeometry", "--shell", window});
+  std::sscanf(shell.c_str(), "WINDOW=%*d\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &g.x, &g.y, &g.w, &g.h);
+  return g;
+}
+
+double SoundingShare(const std::string& wav_bytes) {
+  if (wav_bytes.size() <= 128) return 0;
+  const auto sounding = std::count_if(wav_bytes.begin() + 128, wav_bytes.end(), [](char b) { return b != 0; });
+  return static_cast<double>(sounding) / static_cast<double>(wav_bytes.size() - 128);
 }
 
 }  // namespace tw::e2e

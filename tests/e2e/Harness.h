@@ -76,6 +76,8 @@ class XSession {
   std::vector<std::string> FindWindows(const std::string& title);
   // Any window (mapped or not) with that exact title.
   std::vector<std::string> FindAllWindows(const std::string& title);
+  // Starts the tray panel (trayer); true once its panel exists.
+  bool StartTray();
   // Saves the whole screen as PNG.
   bool Screenshot(const std::string& png_path);
   // Runs xdotool with the arguments on this display.
@@ -134,6 +136,15 @@ std::vector<std::string> JobFileLines(const std::string& bytes);
 
 // A 16-bit mono WAV of a 440 Hz tone.
 std::string ToneWav(double seconds);
+
+// A window's position and size as xdotool reports them.
+struct Geometry {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+Geometry WindowGeometry(XSession& x, const std::string& window);
+
+// The share of non-zero bytes after the header of an audio dump: 0 for silence.
+double SoundingShare(const std::string& wav_bytes);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);

@@ -15,17 +15,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-struct Geometry {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-
-Geometry WindowGeometry(XSession& x, const std::string& window) {
-  Geometry g;
-  const std::string shell = x.Xdotool({"getwindowgeometry", "--shell", window});
-  std::sscanf(shell.c_str(), "WINDOW=%*d\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &g.x, &g.y, &g.w, &g.h);
-  return g;
-}
-
 class NotesE2e : public ::testing::Test {
  protected:
   void SetUp() override {

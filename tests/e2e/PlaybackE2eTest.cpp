@@ -37,9 +37,7 @@ TEST(PlaybackE2e, DueMusicJobPlaysItsFile) {
   // output format mpv picks.
   EXPECT_TRUE(WaitUntil([&] { return fs::file_size(dump) >= 88200; }, 10s, 100ms)) << fs::file_size(dump);
   // And it is heard: silence would be all zero bytes after the header.
-  const std::string audio = ReadFile(dump).substr(128);
-  const auto sounding = std::count_if(audio.begin(), audio.end(), [](char b) { return b != 0; });
-  EXPECT_GT(sounding, static_cast<long>(audio.size() / 4)) << "the job played silently";
+  EXPECT_GT(SoundingShare(ReadFile(dump)), 0.25) << "the job played silently";
   EXPECT_TRUE(run.process().Running());
   run.process().Signal(SIGTERM);
   ASSERT_TRUE(run.process().WaitExit(10s));

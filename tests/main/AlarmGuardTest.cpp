@@ -67,10 +67,11 @@ TEST_F(AlarmGuardTest, StreamsThatDoNotSoundEndInTheFallbackAfterOneRetry) {
     guard.WatchStream(ToU16(c.url), Quick());
     // Two attempts of at most "after" (or 3 s of sound and the stall) and the switch.
     ASSERT_TRUE(FallbackSounds(guard, player_, 16000)) << "status: " << Utf16ToUtf8(player_.status());
-    if (!c.path.empty()) EXPECT_EQ(server.Requests(c.path), 2);
+    if (!c.path.empty()) {
+      EXPECT_EQ(server.Requests(c.path), 2);
+    }
     EXPECT_NE(player_.URL().find(u"tidewarden-chime"), std::u16string::npos);
-    EXPECT_NE(guard.Notice().find(u"正在播放備用鈴聲"), std::u16string::npos);
-    EXPECT_NE(guard.Notice().find(u"無法播放電台"), std::u16string::npos);
+    EXPECT_EQ(guard.Notice().rfind(u"電台無法播放，改播備用鈴聲", 0), 0u) << Utf16ToUtf8(guard.Notice());
     guard.Cancel();
     player_.close();
     player_.stop();
@@ -100,7 +101,7 @@ TEST_F(AlarmGuardTest, TheFallbackRepeatsUntilItsTimeIsOut) {
   QObject::connect(&guard, &AlarmGuard::FallbackEnded, [&] { ++ended; });
   guard.FileMissing(u"/nonexistent/晨曲.mp3", s);
   ASSERT_TRUE(FallbackSounds(guard, player_, 5000));
-  EXPECT_NE(guard.Notice().find(u"/nonexistent/晨曲.mp3"), std::u16string::npos);
+  EXPECT_EQ(guard.Notice(), u"音樂檔無法播放，改播備用鈴聲：找不到 晨曲.mp3");
   // After the first round ends, the next begins.
   ASSERT_TRUE(WaitUntil([&] { return player_.playState() != kStatePlaying; }, 5000));
   EXPECT_TRUE(FallbackSounds(guard, player_, 3000));

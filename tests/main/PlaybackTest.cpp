@@ -582,7 +582,7 @@ TEST_F(PlaybackWithPlayerTest, FallbackShowsStopAndEndsWithStopOrANewJob) {
   // A music job whose file has gone plays the fallback at once...
   playback_.FileMissing(u"/nonexistent/晨曲.mp3");
   ASSERT_TRUE(fallback_sounds());
-  EXPECT_NE(playback_.Guard().Notice().find(u"/nonexistent/晨曲.mp3"), std::u16string::npos);
+  EXPECT_NE(playback_.Guard().Notice().find(u"晨曲.mp3"), std::u16string::npos);
   // ...and the next job's stream replaces it.
   playback_.StopPlayback();
   playback_.StartStream(ToU16(server_.Url("/tone.wav")));

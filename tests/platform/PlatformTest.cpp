@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <grp.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "../core/AsOrdinaryUser.h"
 
 namespace tw {
 namespace {
@@ -144,12 +144,10 @@ TEST(Platform, AFolderThatCannotBeOpenedIsLockedThroughAFileInIt) {
   fs::create_directories(dir / "home");
   fs::create_directories(dir / "run");
   const fs::path home = dir / "home";
-  if (::geteuid() == 0) {
-    for (const auto& p : {dir, home, dir / "run"}) ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
-  }
+  testing::HandToOrdinaryUser(dir);
   fs::permissions(home, fs::perms::owner_write | fs::perms::owner_exec);
   const auto piece = [&] {
-    ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", (dir / "run").c_str());
     SingleInstanceLock first, second;
     if (!first.TryAcquire(home.string()) || !first.FolderHeld()) return 1;
     if (second.TryAcquire(home.string())) return 2;
@@ -157,24 +155,7 @@ TEST(Platform, AFolderThatCannotBeOpenedIsLockedThroughAFileInIt) {
     if (!second.TryAcquire(home.string())) return 3;
     return 0;
   };
-  int result = -1;
-  if (::geteuid() != 0) {
-    result = piece();
-  } else {
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-          ::setresuid(65534, 65534, 65534) != 0) {
-        ::_exit(100);
-      }
-      ::_exit(piece());
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(testing::AsOrdinaryUser(piece), 0);
   fs::permissions(home, fs::perms::owner_all);
   EXPECT_TRUE(fs::exists(home / "Tidewarden.lock"));
   fs::remove_all(dir);

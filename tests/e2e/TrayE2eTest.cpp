@@ -1,0 +1,152 @@
+// The tray under Xvfb (trayer as the tray): closing hides the window there, the icon brings it
+// back, the tray menu shows the window or ends the program; without a tray the window only
+// minimises, and a tray that starts later takes it; --hidden starts in the tray.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "Harness.h"
+
+namespace tw::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+class TrayE2e : public ::testing::Test {
+ protected:
+  explicit TrayE2e(bool with_tray = true) : x_(with_tray) {}
+  void SetUp() override {
+    ASSERT_TRUE(x_.ok()) << "no X server";
+    fs::create_directories(home_);
+  }
+
+  void Start(const std::vector<std::string>& args = {}) {
+    LaunchOptions options;
+    options.extra_env["TW_MPV_AO"] = "null";
+    options.args = args;
+    run_.emplace(x_, home_, dir_ / "run", options);
+  }
+  // The main window when it is shown.
+  std::optional<std::string> MainWindow() {
+    const auto found = x_.FindWindows("Tidewarden");
+    if (found.empty()) return std::nullopt;
+    main_ = found.front();
+    return main_;
+  }
+  // The program's shown windows other than the main window: the tray icon, an open menu.
+  std::vector<std::string> Others() {
+    std::vector<std::string> out;
+    for (const std::string& w : Lines(x_.Xdotool({"search", "--onlyvisible", "--class", "^tidewarden$"}))) {
+      if (w != main_) out.push_back(w);
+    }
+    return out;
+  }
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      if (end > at) out.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    return out;
+  }
+  // The tray icon: the one other window while no menu is open.
+  std::optional<std::string> Icon() {
+    const auto others = Others();
+    if (others.size() != 1) return std::nullopt;
+    return others.front();
+  }
+  void ClickIcon(const std::string& icon, const std::string& button) {
+    x_.Xdotool({"mousemove", "--sync", "--window", icon, "8", "8"});
+    x_.Xdotool({"click", button});
+  }
+  std::string WmState(const std::string& window) {
+    return RunCapture({"xprop", "-id", window, "WM_STATE"}, x_.Env());
+  }
+  void CloseMainWindow() { x_.Xdotool({"windowactivate", "--sync", main_, "key", "alt+F4"}); }
+
+  XSession x_;
+  TempDir dir_{"tray"};
+  std::string home_ = dir_ / "home";
+  std::optional<ProgramRun> run_;
+  std::string main_;
+};
+
+TEST_F(TrayE2e, CloseHidesIntoTheTrayTheIconBringsItBackAndTheMenuEndsIt) {
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return MainWindow().has_value(); }, 15s)) << run_->Report();
+  EXPECT_TRUE(Others().empty()) << "an icon while the window is shown";
+
+  // The close box: the window goes, the icon comes.
+  CloseMainWindow();
+  ASSERT_TRUE(WaitUntil([&] { return !MainWindow() && Icon(); }, 5s)) << run_->Report();
+  EXPECT_TRUE(run_->process().Running());
+
+  // A left click on the icon: the window is back and the icon gone.
+  ClickIcon(*Icon(), "1");
+  ASSERT_TRUE(WaitUntil([&] { return MainWindow() && Others().empty(); }, 5s)) << run_->Report();
+
+  // Hidden again; the tray menu's first item shows the window and keeps the icon.
+  CloseMainWindow();
+  ASSERT_TRUE(WaitUntil([&] { return !MainWindow() && Icon(); }, 5s));
+  const std::string icon = *Icon();
+  ClickIcon(icon, "3");
+  ASSERT_TRUE(WaitUntil([&] { return Others().size() == 2; }, 5s)) << "no tray menu";
+  x_.Xdotool({"key", "Down", "Return"});
+  ASSERT_TRUE(WaitUntil([&] { return MainWindow().has_value(); }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return Others() == std::vector<std::string>{icon}; }, 3s));
+
+  // Its last item ends the program through the shutdown.
+  ClickIcon(icon, "3");
+  ASSERT_TRUE(WaitUntil([&] { return Others().size() == 2; }, 5s)) << "no tray menu";
+  x_.Xdotool({"key", "Up", "Return"});
+  ASSERT_TRUE(run_->process().WaitExit(10s)) << run_->Report();
+  EXPECT_EQ(run_->process().ExitCode(), 0);
+  EXPECT_NE(ReadFile(home_ + "/Setting.ini").find("FilesPath="), std::string::npos);
+}
+
+TEST_F(TrayE2e, HiddenStartGoesStraightToTheTray) {
+  Start({"--hidden"});
+  ASSERT_TRUE(WaitUntil([&] { return Icon().has_value(); }, 15s)) << run_->Report();
+  EXPECT_FALSE(MainWindow().has_value());
+  ClickIcon(*Icon(), "1");
+  ASSERT_TRUE(WaitUntil([&] { return MainWindow().has_value(); }, 5s)) << run_->Report();
+  run_->process().Signal(SIGTERM);
+  EXPECT_TRUE(run_->process().WaitExit(10s));
+}
+
+class NoTrayE2e : public TrayE2e {
+ protected:
+  NoTrayE2e() : TrayE2e(false) {}
+};
+
+TEST_F(NoTrayE2e, WithoutATrayCloseMinimisesAndALaterTrayTakesTheIcon) {
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return MainWindow().has_value(); }, 15s)) << run_->Report();
+  const std::string window = main_;
+  CloseMainWindow();
+  ASSERT_TRUE(WaitUntil([&] { return WmState(window).find("Iconic") != std::string::npos; }, 5s))
+      << WmState(window);
+  EXPECT_TRUE(run_->process().Running());
+
+  // A panel with a tray starts later in the session: the icon goes in, without a restart.
+  std::this_thread::sleep_for(5s);
+  ASSERT_TRUE(x_.StartTray());
+  ASSERT_TRUE(WaitUntil([&] { return Icon().has_value(); }, 10s)) << run_->Report();
+  ClickIcon(*Icon(), "1");
+  ASSERT_TRUE(WaitUntil([&] { return MainWindow().has_value() && Others().empty(); }, 5s))
+      << run_->Report();
+  EXPECT_EQ(WmState(main_).find("Iconic"), std::string::npos);
+  run_->process().Signal(SIGTERM);
+  EXPECT_TRUE(run_->process().WaitExit(10s));
+}
+
+}  // namespace
+}  // namespace tw::e2e

@@ -1,0 +1,242 @@
+// The real main window on the offscreen platform: its context, options and tray menus as a
+// user sees and chooses them, the switches they store, and the table handed back by the editor.
+#include "main/FrmMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PlayerTestMedia.h"
+#include "clock/FrmTime.h"
+#include "core/Jobs.h"
+#include "core/Settings.h"
+#include "core/Text.h"
+#include "ui/JobKindIcons.h"
+#include "ui/clsPopupMenu.h"
+
+namespace tw {
+namespace {
+
+// What a user sees of one menu item.
+struct Item {
+  std::string text;
+  bool checked = false;
+  bool bold = false;
+  bool operator==(const Item&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Item& i) {
+  return out << "{" << i.text << (i.checked ? " ticked" : "") << (i.bold ? " bold" : "") << "}";
+}
+
+// Opens a menu through `open`, records its items (separators as "-"), then chooses `command`
+// (0: dismisses it).
+std::vector<Item> Menu(const std::function<void()>& open, int command) {
+  std::vector<Item> items;
+  QTimer::singleShot(0, [&] {
+    if (QMenu* menu = clsPopupMenu::OpenMenu()) {
+      for (QAction* a : menu->actions()) {
+        items.push_back({a->isSeparator() ? "-" : a->text().toStdString(), a->isChecked(), a->font().bold()});
+      }
+    }
+    if (command == 0) clsPopupMenu::DismissOpenMenu();
+    else clsPopupMenu::ChooseInOpenMenu(command);
+  });
+  open();
+  return items;
+}
+
+class FrmMainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::EnsureQtApp();
+    ::setenv("TW_MPV_AO", "null", 1);
+    ::setenv("XDG_CONFIG_HOME", dir_.filePath("config").toUtf8().constData(), 1);
+    saved_ = {IniPath, JobListPath, SongLoop, StartPlay, TimeForm};
+    IniPath = dir_.filePath("Setting.ini").toStdString();
+    JobListPath = dir_.filePath("JobList.dbs").toStdString();
+    SongLoop = StartPlay = TimeForm = 0;
+    LoadJobKindIcons();
+  }
+  void TearDown() override {
+    UnloadDesktopClock();
+    IniPath = saved_.ini;
+    JobListPath = saved_.jobs;
+    SongLoop = saved_.song_loop;
+    StartPlay = saved_.start_play;
+    TimeForm = saved_.time_form;
+  }
+
+  void WriteJobs(const std::string& utf8_lines) {
+    std::string bytes = "\xFF\xFE";
+    AppendUtf16Le(bytes, Utf8ToUtf16(utf8_lines));
+    test::WriteBytes(JobListPath, bytes);
+  }
+  std::string Ini(const char16_t* key) { return Utf16ToUtf8(ReadIniValue(u"Setting", key, IniPath)); }
+
+  std::vector<Item> Options(FrmMain& w, int command) {
+    return Menu([&] { w.ToolBar().Button(FrmMain::kOptionsButton)->click(); }, command);
+  }
+  std::vector<Item> Tray(FrmMain& w, int command) {
+    return Menu([&] { emit w.TrayIcon().RButtonDown(); }, command);
+  }
+  std::vector<Item> Context(FrmMain& w, int command) {
+    return Menu([&] { emit w.ListView().Click(w.ListView().NextSelected(-1), 2); }, command);
+  }
+
+  QTemporaryDir dir_;
+  struct {
+    std::string ini, jobs;
+    int32_t song_loop, start_play, time_form;
+  } saved_;
+};
+
+TEST_F(FrmMainTest, ContextMenuOfAJobAndOfAnEmptyList) {
+  WriteJobs("0|5|1|2\t晨間\ttrue\t上午 12:00:00\t2030/1/1 上午 07:00:00\r\n");
+  FrmMain w;
+  w.Load();
+  w.show();  // a hidden window changes the job without writing the table
+  ASSERT_EQ(w.ListView().ListCount(), 1);
+  ASSERT_EQ(w.ListView().NextSelected(-1), 0);
+  EXPECT_EQ(Context(w, 0), (std::vector<Item>{{"執行「晨間」排程任務", false, true},
+                                              {"編輯「晨間」排程設定"},
+                                              {"-"},
+                                              {"關閉「晨間」排程任務"}}));
+  EXPECT_TRUE(Jobs[0].Enabled);  // dismissed: nothing changed
+  Context(w, 3);
+  EXPECT_FALSE(Jobs[0].Enabled);
+  // Written at once, and the next menu offers to switch it on again.
+  LoadJobs();
+  ASSERT_EQ(Jobs.size(), 1u);
+  EXPECT_FALSE(Jobs[0].Enabled);
+  EXPECT_EQ(Context(w, 0).back(), (Item{"啟動「晨間」排程任務"}));
+
+  // No row selected: only the new job, as the default.
+  w.ListView().SetSelectList(false);
+  EXPECT_EQ(Context(w, 0), (std::vector<Item>{{"建立新的排程任務", false, true}}));
+}
+
+TEST_F(FrmMainTest, OptionsMenuStoresEachSwitchAndShowsItTicked) {
+  FrmMain w;
+  w.Load();
+  std::vector<Item> off = Options(w, 1);
+  EXPECT_EQ(off, (std::vector<Item>{{"開啟連續播放音樂", false, true},
+                                    {"開啟 Windows 啟動後自動執行"},
+                                    {"顯示小時鐘"}}));
+  EXPECT_EQ(Ini(u"SongLoop"), "1");
+  EXPECT_EQ(Options(w, 0)[0], (Item{"關閉連續播放音樂", true, true}));
+  Options(w, 1);
+  EXPECT_EQ(Ini(u"SongLoop"), "0");
+  // A hand-edited 5 counts as off; choosing the item stores 1.
+  SongLoop = 5;
+  EXPECT_EQ(Options(w, 1)[0], (Item{"開啟連續播放音樂", false, true}));
+  EXPECT_EQ(Ini(u"SongLoop"), "1");
+}
+
+TEST_F(FrmMainTest, TheAutostartSwitchWritesAValidEntryAndRemovesIt) {
+  FrmMain w;
+  w.Load();
+  const std::string entry = dir_.filePath("config/autostart/RunTidewarden.desktop").toStdString();
+  Options(w, 2);
+  EXPECT_EQ(Ini(u"StartPlay"), "1");
+  ASSERT_TRUE(std::filesystem::exists(entry));
+  EXPECT_EQ(std::system(("desktop-file-validate '" + entry + "'").c_str()), 0);
+  EXPECT_EQ(Options(w, 0)[1], (Item{"關閉 Windows 啟動後自動執行", true}));
+  Options(w, 2);
+  EXPECT_EQ(Ini(u"StartPlay"), "0");
+  EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
+TEST_F(FrmMainTest, TheClockSwitchedOnFromTheTrayShowsTickedInBothMenus) {
+  FrmMain w;
+  w.Load();
+  EXPECT_EQ(Tray(w, 2), (std::vector<Item>{{"顯示主畫面", false, true}, {"顯示小時鐘"}, {"離開本軟體"}}));
+  EXPECT_EQ(Ini(u"TimeForm"), "1");
+  ASSERT_NE(DesktopClock(), nullptr);
+  EXPECT_TRUE(DesktopClock()->isVisible());
+  EXPECT_EQ(Tray(w, 0)[1], (Item{"隱藏小時鐘", true}));
+  EXPECT_EQ(Options(w, 3)[2], (Item{"隱藏小時鐘", true}));
+  EXPECT_EQ(Ini(u"TimeForm"), "0");
+  EXPECT_FALSE(DesktopClock() != nullptr && DesktopClock()->isVisible());
+}
+
+TEST_F(FrmMainTest, TheClocksRightClickOpensTheTrayMenu) {
+  TimeForm = 1;
+  FrmMain w;
+  w.Load();  // shows the clock, as it was left shown
+  ASSERT_NE(DesktopClock(), nullptr);
+  EXPECT_EQ(Menu([&] { emit DesktopClock()->TrayMenuRequested(); }, 0),
+            (std::vector<Item>{{"顯示主畫面", false, true}, {"隱藏小時鐘", true}, {"離開本軟體"}}));
+}
+
+TEST_F(FrmMainTest, TheTrayMenuShowsTheWindowAndItsThirdItemEndsTheProgram) {
+  FrmMain w;
+  w.Load();
+  w.hide();
+  Tray(w, 1);
+  EXPECT_TRUE(w.isVisible());
+  Tray(w, 3);
+  EXPECT_TRUE(test::WaitUntil([&] { return w.IsShutDown(); }, 2000));
+  // The shutdown wrote FilesPath (empty here, but present).
+  QFile ini(QString::fromStdString(IniPath));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(ini.readAll().contains("FilesPath="));
+}
+
+// The editor hands the table back: refilled, and the scheduler off when it is empty.
+class FakeEditor : public JobEditorWindow {
+ public:
+  void Open(QWidget*, int selected_row, int edit_index) override {
+    opened.push_back({selected_row, edit_index});
+  }
+  std::vector<std::pair<int, int>> opened;
+};
+
+TEST_F(FrmMainTest, TheEditorGetsTheTableAndGivesItBack) {
+  WriteJobs("0|5|1|2\tA\ttrue\t上午 12:00:00\t2030/1/1 上午 07:00:00\r\n"
+            "0|5|1|2\tB\ttrue\t上午 12:00:00\t2030/1/1 上午 07:00:00\r\n");
+  FrmMain w;
+  FakeEditor editor;
+  w.SetJobEditor(&editor);
+  w.Load();
+  w.show();
+  ASSERT_TRUE(w.SchedulerOn());
+  w.ListView().SelectOnly(1);
+  Context(w, 2);  // edit B
+  ASSERT_EQ(editor.opened.size(), 1u);
+  EXPECT_EQ(editor.opened[0], std::make_pair(1, 1));
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(w.isEnabled());
+  EXPECT_FALSE(w.SchedulerOn());
+
+  // The editor removed every job and saved: the list is empty, nothing selected, no scheduler.
+  Jobs.clear();
+  SaveJobs();
+  w.SetDone();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.isEnabled());
+  EXPECT_EQ(w.ListView().ListCount(), 0);
+  EXPECT_EQ(w.ListView().SelCount(), 0);
+  EXPECT_FALSE(w.SchedulerOn());
+
+  // The new-job button opens the editor with nothing to edit; a table comes back with a job.
+  w.ToolBar().Button(FrmMain::kNewButton)->click();
+  ASSERT_EQ(editor.opened.size(), 2u);
+  EXPECT_EQ(editor.opened[1], std::make_pair(-1, -1));
+  WriteJobs("0|5|1|2\tC\ttrue\t上午 12:00:00\t2030/1/1 上午 07:00:00\r\n");
+  w.SetDone();
+  EXPECT_EQ(w.ListView().ListCount(), 1);
+  EXPECT_EQ(w.ListView().NextSelected(-1), 0);
+  EXPECT_TRUE(w.SchedulerOn());
+}
+
+}  // namespace
+}  // namespace tw
