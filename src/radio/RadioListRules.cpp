@@ -11,6 +11,12 @@ namespace {
 constexpr std::u16string_view kSection = u"Setting";
 }  // namespace
 
+std::vector<std::u16string_view> RadioTypeEntries() {
+  std::vector<std::u16string_view> entries(kRadioTypeNames.begin(), kRadioTypeNames.end());
+  entries.push_back(kRadioBrowserName);
+  return entries;
+}
+
 int32_t LeadingSettingNumber(std::u16string_view text) {
   // The longest start of the text that reads as a number: blanks, a sign, digits with an
   // optional fraction, and an exponent only when digits follow it.
@@ -69,6 +75,7 @@ void RadioListRules::cmbRadioType_Click(int index) {
   switch (index) {
     case kRadioShoutcast:
     case kRadioIcecast:
+    case kRadioBrowser:
       EnableSearchOptions(true);
       ApplySearchType();
       break;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "radio/RadioSearch.h"
 
@@ -13,6 +14,9 @@ namespace tw {
 // A numeric setting of the window: the leading number of the stored text, rounded to a whole
 // number with halves to even; text without a leading number (or too large a one) reads as 0.
 int32_t LeadingSettingNumber(std::u16string_view text);
+
+// The entries of cmbRadioType in index order: the four directories, then Radio Browser.
+std::vector<std::u16string_view> RadioTypeEntries();
 
 // Colour values of the fields' host boxes: white, and the system button-face colour
 // (a system colour reference, as the drawing helpers take it).
@@ -36,7 +40,8 @@ class RadioListRules {
   // The unload: writes Genre (the genre index, -1 for none) and SearchName.
   void Unload();
 
-  // The user picked a directory (its index; -1 none).
+  // The user picked a directory (its index; -1 none). Radio Browser offers both search kinds
+  // as SHOUTcast and Icecast do.
   void cmbRadioType_Click(int index);
   // The user selected an option; only an option not selected before raises its click.
   void SelectSearchType(int index);

@@ -173,7 +173,7 @@ void frmRadioList::Form_Load() {
   // 3. The directories and the genres.
   cmb_radio_type_ = Make(pic_radio_type_, clsControl::kDropDownList);
   cmb_radio_type_->SetForeColor(kNavy);
-  for (const std::u16string_view name : kRadioTypeNames) cmb_radio_type_->AddItem(Q(name));
+  for (const std::u16string_view name : RadioTypeEntries()) cmb_radio_type_->AddItem(Q(name));
   cmb_radio_type_->SetListIndex(rules_.RadioType());
   cmb_genre_ = Make(pic_genre_, clsControl::kDropDownList);
   cmb_genre_->SetForeColor(kNavy);
@@ -316,7 +316,11 @@ void frmRadioList::cmdOk_Click() {
   if (list_view_ != nullptr) {
     const int row = list_view_->NextSelected(-1);
     const QString url = row >= 0 ? list_view_->text(row, 3) : QString();
-    if (!url.isEmpty()) result_ = url.toStdU16String();
+    if (!url.isEmpty()) {
+      result_ = url.toStdU16String();
+      // A Radio Browser station has its choice reported; the answer is not waited for.
+      if (search_ != nullptr) static_cast<void>(search_->ReportChoice(row));
+    }
   }
   cmdCancel_Click();
 }

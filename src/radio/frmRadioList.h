@@ -67,7 +67,8 @@ class frmRadioList : public Form, private RadioSearchView {
   void cmbRadioType_Click();
   void SearchType_Click(int index);
   void cmdSearch_Click();
-  // Hands the selected row's stream address back (an empty one changes nothing) and hides.
+  // Hands the selected row's stream address back (an empty one changes nothing) and hides; a
+  // Radio Browser station's choice is reported to that directory.
   void cmdOk_Click();
   void cmdCancel_Click();
   void ListView_DblClick();

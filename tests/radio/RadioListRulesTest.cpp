@@ -98,13 +98,16 @@ TEST_F(RadioListRulesTest, DirectoriesWithoutSearchKindsLockTheOptionsAndFieldsB
       {0, kRadioIcecast, {true, true, false, true, kWhite, kFace}},
       {1, kRadioIcecast, {true, false, true, true, kFace, kWhite}},
       {1, kRadioShoutcast, {true, false, true, true, kFace, kWhite}},
+      {0, kRadioBrowser, {true, true, false, true, kWhite, kFace}},
+      {1, kRadioBrowser, {true, false, true, true, kFace, kWhite}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "option " << c.stored_option << ", directory " << c.directory);
     Store("SearchType=" + std::to_string(c.stored_option) + "\r\n");
     RadioListRules rules(ini_);
     rules.Load();
-    if (c.directory == kRadioIcecast || c.directory == kRadioShoutcast) {
+    if (c.directory == kRadioIcecast || c.directory == kRadioShoutcast ||
+        c.directory == kRadioBrowser) {
       rules.cmbRadioType_Click(kRadioLiveDoor);
     }
     rules.cmbRadioType_Click(c.directory);

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -47,6 +48,7 @@ class RadioWindowTest : public testing::Test {
     ShoutcastDirectoryUrl = kDefaultShoutcastDirectoryUrl;
     ShoutcastTuneInUrl = kDefaultShoutcastTuneInUrl;
     LiveDoorDirectoryUrl = kDefaultLiveDoorDirectoryUrl;
+    RadioBrowserUrl.clear();
     IniPath = saved_ini_;
     std::filesystem::remove_all(folder_);
   }
@@ -83,11 +85,9 @@ TEST_F(RadioWindowTest, LoadsWithItsControlsInPlaceAndFollowsTheDirectoryChosen)
   EXPECT_EQ(w.windowTitle(), "Radio List");
   EXPECT_EQ(w.size(), QSize(TwipsToPixels(8736), TwipsToPixels(5508)));
 
-  ASSERT_EQ(w.cmbRadioType()->ListCount(), static_cast<int>(kRadioTypeNames.size()));
-  for (int i = 0; i < w.cmbRadioType()->ListCount(); ++i) {
-    EXPECT_EQ(w.cmbRadioType()->List(i).toStdU16String(), kRadioTypeNames[static_cast<size_t>(i)]);
-  }
-  EXPECT_EQ(w.cmbRadioType()->List(2), "日本 LiveDoor");
+  ASSERT_EQ(w.cmbRadioType()->ListCount(), 5);
+  const char* const directories[] = {"SHOUTcast", "Icecast", "日本 LiveDoor", "國內電台", "Radio Browser"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(w.cmbRadioType()->List(i), QString::fromUtf8(directories[i]));
   EXPECT_EQ(w.cmbRadioType()->ListIndex(), 0);
   ASSERT_EQ(w.cmbGenre()->ListCount(), 28);
   EXPECT_EQ(w.cmbGenre()->List(18), "節奏藍調 (R&B)");
@@ -218,6 +218,41 @@ TEST_F(RadioWindowTest, ASearchLocksItsControlsWhileTheWindowKeepsRunningThenSho
   EXPECT_EQ(w.Result().value_or(u""), u"http://tune.test/sbin/tunein-station.pls?id=1002");
   EXPECT_FALSE(w.isVisible());
   EXPECT_TRUE(w.IsLoaded());
+}
+
+TEST_F(RadioWindowTest, ARadioBrowserStationIsSearchedByNameAndItsChoiceReported) {
+  test::TestHttpServer server([](const test::HttpRequest& request) {
+    test::HttpResponse r;
+    r.headers = {{"Content-Type", "application/json"}};
+    r.body = request.target.starts_with("/json/stations/search?")
+                 ? test::ReadFixtureBytes("radiobrowser_name.json")
+                 : std::string("{\"ok\":true}");
+    return r;
+  });
+  RadioBrowserUrl = server.BaseUrl16();
+  frmRadioList w;
+  w.Show();
+  w.cmbRadioType()->SetListIndex(kRadioBrowser);
+  w.cmbRadioType_Click();
+  EXPECT_TRUE(w.SearchType(1)->isEnabled());
+  SearchByName(w, QStringLiteral("古典"));
+  w.cmdSearch_Click();
+  ASSERT_TRUE(failures_.empty()) << Utf16ToUtf8(failures_[0]);
+  ASSERT_GE(w.ListView()->ListCount(), 1);
+  EXPECT_EQ(w.ListView()->text(0, 3), "http://stream.example.test:8000/classic");
+  EXPECT_TRUE(Enabled(w.txtSearch()));
+
+  w.ListView()->SelectOnly(0);
+  w.cmdOk_Click();
+  EXPECT_EQ(w.Result().value_or(u""), u"http://stream.example.test:8000/classic");
+  const std::string click = "/json/url/9a1e6c52-5b7d-4c1e-9f0a-11aa22bb33c1";
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto requests = server.Requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [&](const test::HttpRequest& r) { return r.target == click; });
+      },
+      5000));
 }
 
 TEST_F(RadioWindowTest, AFailedFetchIsToldAndGivesTheControlsBack) {
