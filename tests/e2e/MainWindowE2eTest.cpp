@@ -90,9 +90,11 @@ class MainWindowE2e : public ::testing::Test {
     return p;
   }
 
+  // One xdotool run moves and clicks, in order. (mousemove --sync waits for a motion that never
+  // comes when the pointer is already there.)
   void Click(int x, int y, const std::string& button = "1", int repeat = 1) {
-    x_.Xdotool({"mousemove", "--sync", "--window", window_, std::to_string(x), std::to_string(y)});
-    x_.Xdotool({"click", "--repeat", std::to_string(repeat), "--delay", "80", button});
+    x_.Xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y), "click",
+                "--repeat", std::to_string(repeat), "--delay", "80", button});
   }
   int RowY(int row) const { return 1 + row * kRowHeight + 42; }
   // The toolbar button in the given visible slot (0 is the leftmost).

@@ -63,9 +63,12 @@ class TrayE2e : public ::testing::Test {
     if (others.size() != 1) return std::nullopt;
     return others.front();
   }
+  // One xdotool run moves and clicks, in order (no --sync: it waits for a motion that never
+  // comes when the pointer is already there).
+  // The pointer comes in from elsewhere, as a user's would, so the icon sees it arrive.
   void ClickIcon(const std::string& icon, const std::string& button) {
-    x_.Xdotool({"mousemove", "--sync", "--window", icon, "8", "8"});
-    x_.Xdotool({"click", button});
+    x_.Xdotool({"mousemove", "0", "0", "sleep", "0.1", "mousemove", "--window", icon, "8", "8",
+                "sleep", "0.1", "click", button});
   }
   std::string WmState(const std::string& window) {
     return RunCapture({"xprop", "-id", window, "WM_STATE"}, x_.Env());
