@@ -1,6 +1,12 @@
-// The directory parsers and the entity decoding over pages of 1 MiB (2^20 UTF-16 code units).
+// The directory parsers and the entity decoding over pages of 1 MiB (2^20 UTF-16 code units),
+// and over hostile pages of 8 MiB shaped to make a careless walk quadratic or make it keep
+// a copy of the same values for every row. Memory is the peak of heap bytes in use during
+// one parse above what was in use before it, counted by the operator new below.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "core/Settings.h"
@@ -9,6 +15,38 @@
 #include "radio/RadioSearch.h"
 #include "radio/ReplaceHTML.h"
 #include "radio/StationRow.h"
+
+namespace {
+
+std::atomic<long long> heap_in_use{0};
+std::atomic<long long> heap_peak{0};
+
+void* CountedAlloc(size_t size) {
+  void* block = std::malloc(size + 16);
+  if (block == nullptr) throw std::bad_alloc();
+  *static_cast<size_t*>(block) = size;
+  const long long now = heap_in_use.fetch_add(static_cast<long long>(size)) + static_cast<long long>(size);
+  long long peak = heap_peak.load();
+  while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
+  }
+  return static_cast<char*>(block) + 16;
+}
+
+void CountedFree(void* p) {
+  if (p == nullptr) return;
+  void* block = static_cast<char*>(p) - 16;
+  heap_in_use.fetch_sub(static_cast<long long>(*static_cast<size_t*>(block)));
+  std::free(block);
+}
+
+}  // namespace
+
+void* operator new(size_t size) { return CountedAlloc(size); }
+void* operator new[](size_t size) { return CountedAlloc(size); }
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete[](void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, size_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, size_t) noexcept { CountedFree(p); }
 
 namespace {
 
@@ -77,6 +115,48 @@ const std::u16string& HinetPage() {
   return page;
 }
 
+constexpr size_t kHostileSize = size_t{8} << 20;
+
+// `unit` repeated to 8 MiB, after `head` (which sets the values every row then carries).
+std::u16string Repeated(std::u16string_view head, std::u16string_view unit) {
+  std::u16string page(head);
+  page.reserve(kHostileSize + unit.size());
+  while (page.size() < kHostileSize) page += unit;
+  return page;
+}
+
+// HiNet items with no "<" anywhere after them.
+const std::u16string& HostileHinetPage() {
+  static const std::u16string page = Repeated(u"", u"item id=\"1\" myTitle=\"x\" ");
+  return page;
+}
+// Icecast rows of ten characters, each carrying the long values set once at the top.
+const std::u16string& HostileIcecastPage() {
+  static const std::u16string page = Repeated(
+      u"<p class=\"stream-description\">" + std::u16string(90, u'd') +
+          u"</p><a href=\"/listen/" + std::u16string(80, u'u') + u".m3u\">",
+      u"streams\"><");
+  return page;
+}
+// Nothing but ampersands.
+const std::u16string& HostileEntityPage() {
+  static const std::u16string page = Repeated(u"", u"&");
+  return page;
+}
+// SHOUTcast records that miss every marker after the id, so each search runs to the end.
+const std::u16string& HostileShoutcastPage() {
+  static const std::u16string page = Repeated(u"", u"id:\"1\"x");
+  return page;
+}
+// LiveDoor rows of 18 characters, each carrying a long link and title set once at the top.
+const std::u16string& HostileLiveDoorPage() {
+  static const std::u16string page =
+      Repeated(u"<li class=\"button\"><a href=\"" + std::u16string(400, u'u') +
+                   u"\"><span class=\"細\">" + std::u16string(90, u't') + u"<",
+               u"listener\"><span>1<");
+  return page;
+}
+
 void SetRate(benchmark::State& state, const std::u16string& page) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(page.size() * sizeof(char16_t)));
@@ -109,11 +189,58 @@ void BM_GetHinet(benchmark::State& s) {
   BM_Parser<tw::GetHinet>(s, HinetPage());
 }
 
+// One parse of a hostile page per iteration, with the peak of extra heap memory it used.
+template <typename Run>
+void BM_Hostile(benchmark::State& state, const std::u16string& page, Run run) {
+  long long extra = 0;
+  size_t rows = 0;
+  for (auto _ : state) {
+    const long long before = heap_in_use.load();
+    heap_peak.store(before);
+    rows = run(page);
+    extra = std::max(extra, heap_peak.load() - before);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["extra_MiB"] = static_cast<double>(extra) / (1024.0 * 1024.0);
+  SetRate(state, page);
+}
+
+// Into the compact buffer that a search reads a fetched page into.
+template <void (*Parser)(const std::u16string&, tw::StationList&)>
+size_t ParseInto(const std::u16string& page) {
+  tw::StationRowBuffer rows;
+  Parser(page, rows);
+  return rows.Size();
+}
+
+void BM_HostileHinet(benchmark::State& s) {
+  BM_Hostile(s, HostileHinetPage(), ParseInto<tw::GetHinet>);
+}
+void BM_HostileIcecast(benchmark::State& s) {
+  BM_Hostile(s, HostileIcecastPage(), ParseInto<tw::GetIcecast>);
+}
+void BM_HostileLiveDoor(benchmark::State& s) {
+  BM_Hostile(s, HostileLiveDoorPage(), ParseInto<tw::GetLiveDoor>);
+}
+void BM_HostileShoutcast(benchmark::State& s) {
+  BM_Hostile(s, HostileShoutcastPage(), ParseInto<tw::GetShoutcast>);
+}
+void BM_HostileReplaceHTML(benchmark::State& s) {
+  BM_Hostile(s, HostileEntityPage(), [](const std::u16string& page) {
+    return tw::ReplaceHTML(page).size();
+  });
+}
+
 BENCHMARK(BM_ReplaceHTML)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetShoutcast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetIcecast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetLiveDoor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetHinet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileHinet)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileIcecast)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileLiveDoor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileShoutcast)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileReplaceHTML)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -132,7 +132,11 @@ bool AllowedScheme(const std::string& scheme) {
 }  // namespace
 
 std::u16string MediaTimeText(double seconds) {
+  // A length past a million years is no length a medium has: shown at that cap, so that
+  // the conversion to whole seconds stays inside the integer's range.
+  constexpr double kLongest = 1e6 * 366 * 24 * 3600;
   if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+  seconds = std::min(seconds, kLongest);
   const auto total = static_cast<int64_t>(std::floor(seconds));
   const int64_t h = total / 3600;
   const int64_t m = (total / 60) % 60;

@@ -47,6 +47,10 @@ void GetHinet(const std::u16string& page, StationList& list) {
   const std::u16string_view s = page;
   constexpr std::u16string_view kItem = u"item id";
   Pos end = 0;
+  // The first "<" at or after the current item, found again only once the walk has passed
+  // it, so that a page without "<" is still read in one pass.
+  Pos next_lt = 0;
+  bool lt_searched = false;
   while (true) {
     const Pos item = InStrFolded(s, end + 1, kItem);
     if (item == 0) break;
@@ -56,7 +60,11 @@ void GetHinet(const std::u16string& page, StationList& list) {
     // Both values lie inside this item's element: no attribute value holds a "<", so a
     // closing quote found only beyond the next one belongs to a later item, and the walk ends
     // rather than giving this station a value cut across items.
-    const Pos element_end = InStr(s, item, u"<");
+    if (!lt_searched || (next_lt != 0 && next_lt < item)) {
+      next_lt = InStr(s, item, u"<");
+      lt_searched = true;
+    }
+    const Pos element_end = next_lt;
     const auto inside = [element_end](Pos p) { return p != 0 && (element_end == 0 || p < element_end); };
     const Pos close = InStr(s, open + 1, u"\"");
     if (!inside(close)) break;

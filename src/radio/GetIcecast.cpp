@@ -28,6 +28,7 @@ std::u16string StreamTypeName(std::u16string_view value) {
 void GetIcecast(const std::u16string& page, StationList& list) {
   const std::u16string s = ReplaceHTML(page);
   std::u16string listeners, description, url, bitRate;
+  std::u16string listenersText = u"收聽人數：";  // column 4, made again only when the count changes
   const Pos n = static_cast<Pos>(s.size());
   for (Pos p = 1; p <= n; ++p) {
     const char16_t c = walk::FoldCase(s[p - 1]);
@@ -35,6 +36,7 @@ void GetIcecast(const std::u16string& page, StationList& list) {
       const Pos start = p + 12;
       if (const Pos q = FindInWindow(s, start, start + 500, u' ')) {
         listeners = Mid(s, start, q - start);
+        listenersText = u"收聽人數：" + listeners;
       }
     }
     if (c == u'-' && MatchesFolded(s, p, u"-description\">")) {
@@ -59,8 +61,10 @@ void GetIcecast(const std::u16string& page, StationList& list) {
     if (c == u's' && MatchesFolded(s, p, u"streams\">")) {
       const Pos start = p + 9;
       if (const Pos q = FindInWindow(s, start, start + 20, u'<')) {
-        AppendStationRow(list, StationRow{description, StreamTypeName(Mid(s, start, q - start)),
-                                          bitRate, url, u"收聽人數：" + listeners, u""});
+        AppendStationRow(list, description, StreamTypeName(std::u16string_view(s).substr(
+                                                static_cast<size_t>(start - 1),
+                                                static_cast<size_t>(q - start))),
+                         bitRate, url, listenersText);
       }
     }
   }

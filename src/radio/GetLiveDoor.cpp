@@ -1,6 +1,8 @@
 // The LiveDoor station list: each station's DJ line is joined to its title, then a walk over
 // every position recognises six markers in any letter case and emits a row at each listener
 // count. Values are kept from station to station; entities are left as written.
+#include <utility>
+
 #include "radio/Parsers.h"
 #include "radio/TextWalk.h"
 
@@ -15,7 +17,9 @@ void GetLiveDoor(const std::u16string& page, StationList& list) {
   std::u16string s = walk::ReplaceAll(page, u"</a></li><li class=\"user\"><strong>DJ", u" DJ");
   s = walk::ReplaceAll(s, u"</strong>", u"");
 
-  std::u16string url, name, rate, channels, type, listeners;
+  std::u16string url, name, rate, channels, type, listeners, bitRate;
+  std::pair<std::u16string, std::u16string> bitRateFor;  // what bitRate was made from
+  bool bitRateMade = false;
   const std::u16string_view gif = u".gif";
   const Pos n = static_cast<Pos>(s.size());
   for (Pos p = 1; p <= n; ++p) {
@@ -50,10 +54,13 @@ void GetLiveDoor(const std::u16string& page, StationList& list) {
       const Pos start = p + 16;
       if (const Pos q = FindInWindow(s, start, start + 100, u'<')) {
         listeners = walk::ToUpper(Mid(s, start, q - start));
-        AppendStationRow(
-            list, StationRow{name, type,
-                             rate + u" kbps " + (channels == u"stereo" ? u"雙聲道" : u"單聲道"),
-                             url, u"收聽人數：" + listeners, u""});
+        // Column 2 is made again only when the rate or the channels changed.
+        if (!bitRateMade || bitRateFor.first != rate || bitRateFor.second != channels) {
+          bitRateMade = true;
+          bitRateFor = {rate, channels};
+          bitRate = rate + u" kbps " + (channels == u"stereo" ? u"雙聲道" : u"單聲道");
+        }
+        AppendStationRow(list, name, type, bitRate, url, u"收聽人數：" + listeners);
       }
     }
   }

@@ -23,8 +23,13 @@ void GetShoutcast(const std::u16string& page, StationList& list) {
   Pos i = 0;
   Pos j = 0;
   std::u16string id, mt, name, lc, br;
-  const auto search = [&s](Pos& into, Pos start, std::u16string_view what) {
-    if (start >= 1) into = InStr(s, start, what);
+  // Each marker's positions are gathered once, since the starts of the searches can go
+  // back to the top of the page and a missing marker would otherwise be looked for to the
+  // end of the page for every record.
+  walk::Occurrences quotes(s, u"\""), mts(s, u"mt:"), names(s, u"name:"), lcs(s, u"lc:"),
+      commas(s, u","), brs(s, u"br:"), records(s, u"id:", true);
+  const auto search = [](Pos& into, Pos start, walk::Occurrences& what) {
+    if (start >= 1) into = what.From(start);
   };
   const auto cut = [&s](std::u16string& into, Pos start, Pos length) {
     if (start >= 1 && length >= 0) into = Mid(s, start, length);
@@ -33,23 +38,23 @@ void GetShoutcast(const std::u16string& page, StationList& list) {
   Pos end = 0;
   int rows = 0;
   while (rows < kShoutcastMaxRows) {
-    const Pos record = InStrFolded(s, end + 1, u"id:");
+    const Pos record = records.From(end + 1);
     if (record == 0) break;
     i = record;
-    search(i, i, u"\"");  // the quote that opens the id
-    search(j, i + 1, u"\"");
+    search(i, i, quotes);  // the quote that opens the id
+    search(j, i + 1, quotes);
     cut(id, i + 1, j - i - 1);
-    search(i, j, u"mt:");
-    search(j, i + 4, u"\"");
+    search(i, j, mts);
+    search(j, i + 4, quotes);
     cut(mt, i + 4, j - i - 4);
-    search(i, j, u"name:");
-    search(j, i + 6, u"\"");
+    search(i, j, names);
+    search(j, i + 6, quotes);
     cut(name, i + 6, j - i - 6);
-    search(i, i + 6, u"lc:");
-    search(j, i + 3, u",");
+    search(i, i + 6, lcs);
+    search(j, i + 3, commas);
     cut(lc, i + 3, j - i - 3);
-    search(i, i + 3, u"br:");
-    search(j, i + 3, u",");
+    search(i, i + 3, brs);
+    search(j, i + 3, commas);
     cut(br, i + 3, j - i - 3);
     // The next record is looked for after the comma that ended br. A record whose markers
     // are missing can leave that comma before the record itself (or at 0 when there is no

@@ -137,20 +137,15 @@ bool RadioSearch::SearchWholeList(const RadioSearchRequest& request) {
   page_.clear();
 
   const std::shared_ptr<bool> alive = alive_;
-  const HttpResult fetched = FetchOffThread(*DirectoryRequestUrl(request));
+  PageRead read = ReadOffThread(*DirectoryRequestUrl(request), request.radioType);
   if (!*alive) return false;
-  if (!fetched.ok) {
+  if (!read.fetched.ok) {
     view_.SetSearchButtonEnabled(true);
-    view_.ShowFailure(std::u16string(kFailurePrefix) + fetched.error);
+    view_.ShowFailure(std::u16string(kFailurePrefix) + read.fetched.error);
     return false;
   }
-  if (request.radioType == kRadioLiveDoor) {
-    page_ = RemoveLiveDoorSpanTags(fetched.text);
-    GetLiveDoor(page_, list_);
-  } else {
-    page_ = fetched.text;
-    GetHinet(page_, list_);
-  }
+  page_ = std::move(read.page);
+  read.rows.AppendTo(list_);
   view_.SetSearchButtonEnabled(true);
   return true;
 }
@@ -170,20 +165,19 @@ bool RadioSearch::SearchThreadRadio(const RadioSearchRequest& request) {
   std::u16string failure;
   if (const std::optional<std::u16string> url = DirectoryRequestUrl(request)) {
     const std::shared_ptr<bool> alive = alive_;
-    const HttpResult fetched = FetchOffThread(*url);
+    PageRead read = ReadOffThread(*url, request.radioType);
     if (!*alive) return false;
-    if (!fetched.ok) {
+    if (!read.fetched.ok) {
       ok = false;
-      failure = fetched.error;
-    } else if (request.radioType == kRadioShoutcast) {
-      page_ = ShoutcastTextChanges(fetched.text);
+      failure = read.fetched.error;
     } else {
-      page_ = fetched.text;
+      page_ = std::move(read.page);
+      read.rows.AppendTo(list_);
     }
-  }
-  if (ok) {
-    if (request.radioType == kRadioShoutcast) GetShoutcast(page_, list_);
-    if (request.radioType == kRadioIcecast) GetIcecast(page_, list_);
+  } else if (request.radioType == kRadioShoutcast) {
+    GetShoutcast(page_, list_);  // no page requested: the parser reads the empty text
+  } else if (request.radioType == kRadioIcecast) {
+    GetIcecast(page_, list_);
   }
 
   if (request.searchType == kSearchByName) view_.SetSearchTextEnabled(true);
@@ -194,13 +188,13 @@ bool RadioSearch::SearchThreadRadio(const RadioSearchRequest& request) {
   return ok;
 }
 
-HttpResult RadioSearch::FetchOffThread(const std::u16string& url) {
+RadioSearch::PageRead RadioSearch::ReadOffThread(const std::u16string& url, int radioType) {
   // Shared with the worker, which may outlive this call if the event loop is ended from
   // outside (the application quitting).
   struct Shared {
     std::mutex mutex;
     bool done = false;
-    HttpResult result;
+    PageRead result;
     QEventLoop* loop = nullptr;
   };
   auto shared = std::make_shared<Shared>();
@@ -209,8 +203,34 @@ HttpResult RadioSearch::FetchOffThread(const std::u16string& url) {
     fetch = [options = options_](const std::u16string& u) { return HttpGetText(u, options); };
   }
 
-  std::thread worker([shared, fetch = std::move(fetch), url] {
-    HttpResult result = fetch(url);
+  std::thread worker([shared, fetch = std::move(fetch), url, radioType] {
+    // The page's text changes and its parser, all on plain values: nothing here touches the
+    // window, its list or this object.
+    PageRead result;
+    result.fetched = fetch(url);
+    if (result.fetched.ok) {
+      std::u16string& page = result.page;
+      switch (radioType) {
+        case kRadioShoutcast:
+          page = ShoutcastTextChanges(result.fetched.text);
+          GetShoutcast(page, result.rows);
+          break;
+        case kRadioIcecast:
+          page = std::move(result.fetched.text);
+          GetIcecast(page, result.rows);
+          break;
+        case kRadioLiveDoor:
+          page = RemoveLiveDoorSpanTags(result.fetched.text);
+          GetLiveDoor(page, result.rows);
+          break;
+        default:
+          page = std::move(result.fetched.text);
+          GetHinet(page, result.rows);
+          break;
+      }
+      result.fetched.text.clear();
+      result.fetched.text.shrink_to_fit();
+    }
     std::lock_guard lock(shared->mutex);
     shared->result = std::move(result);
     shared->done = true;
@@ -239,8 +259,8 @@ HttpResult RadioSearch::FetchOffThread(const std::u16string& url) {
     shared->loop = nullptr;
     if (!shared->done) {
       worker.detach();
-      HttpResult cancelled;
-      cancelled.error = u"搜尋已中斷";
+      PageRead cancelled;
+      cancelled.fetched.error = u"搜尋已中斷";
       return cancelled;
     }
   }

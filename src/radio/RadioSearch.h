@@ -1,7 +1,8 @@
 #pragma once
 // The directory search behind the radio directory window's search button: which page is
 // requested, how its text is prepared, which parser reads it, and which controls are locked
-// meanwhile. The fetch runs on a worker thread while the window keeps processing events.
+// meanwhile. The fetch and the reading of the page run on a worker thread while the window
+// keeps processing events; the rows reach the list on the window's thread.
 #include <array>
 #include <functional>
 #include <memory>
@@ -97,10 +98,18 @@ class RadioSearch {
   const std::u16string& PageText() const { return page_; }
 
  private:
+  // A page fetched, its text as the parser received it, and the rows read from it.
+  struct PageRead {
+    HttpResult fetched;  // its text moved to `page`
+    std::u16string page;
+    StationRowBuffer rows;
+  };
+
   bool SearchThreadRadio(const RadioSearchRequest& request);
   bool SearchWholeList(const RadioSearchRequest& request);
-  // Runs the fetcher on a worker thread and waits for it in a local event loop.
-  HttpResult FetchOffThread(const std::u16string& url);
+  // Fetches `url`, prepares its text and reads it with the parser of `radioType` on a worker
+  // thread, waiting for it in a local event loop.
+  PageRead ReadOffThread(const std::u16string& url, int radioType);
 
   StationList& list_;
   RadioSearchView& view_;

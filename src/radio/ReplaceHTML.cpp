@@ -1,7 +1,11 @@
 #include "radio/ReplaceHTML.h"
 
+#include <algorithm>
+#include <cassert>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "core/Text.h"
@@ -63,8 +67,15 @@ constexpr EntityCode kEntityCodes[] = {
 static_assert(std::size(kEntityCodes) == 162);
 
 char16_t CodeToChar(uint8_t code) {
-  const char byte = static_cast<char>(code);
-  return Windows1252ToUtf16(std::string_view(&byte, 1))[0];
+  static const std::array<char16_t, 256> characters = [] {
+    std::array<char16_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+      const char byte = static_cast<char>(c);
+      t[static_cast<size_t>(c)] = Windows1252ToUtf16(std::string_view(&byte, 1))[0];
+    }
+    return t;
+  }();
+  return characters[code];
 }
 
 const std::vector<NamedEntity>& EntityTable() {
@@ -75,6 +86,23 @@ const std::vector<NamedEntity>& EntityTable() {
     return t;
   }();
   return table;
+}
+
+// The first position from `from` that holds `c`, or the end of the text: four characters at
+// a time.
+size_t FindChar(std::u16string_view s, size_t from, char16_t c) {
+  constexpr uint64_t kOnes = 0x0001000100010001ull;
+  constexpr uint64_t kHigh = 0x8000800080008000ull;
+  const uint64_t pattern = kOnes * c;
+  size_t i = from;
+  for (; i + 4 <= s.size(); i += 4) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, sizeof word);
+    const uint64_t x = word ^ pattern;
+    if (((x - kOnes) & ~x & kHigh) != 0) break;
+  }
+  while (i < s.size() && s[i] != c) ++i;
+  return i;
 }
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -88,7 +116,11 @@ std::u16string DecodeNumericReferences(std::u16string_view s) {
   const size_t n = s.size();
   size_t i = 0;
   while (i < n) {
-    if (n - i >= 4 && s[i] == u'&' && s[i + 1] == u'#') {
+    const size_t amp = FindChar(s, i, u'&');
+    if (amp == n) break;
+    out.append(s.substr(i, amp - i));
+    i = amp;
+    if (n - i >= 4 && s[i + 1] == u'#') {
       size_t j = i + 2;
       while (j < n && IsDigit(s[j])) ++j;
       const size_t digits = j - (i + 2);
@@ -109,57 +141,184 @@ std::u16string DecodeNumericReferences(std::u16string_view s) {
     out.push_back(s[i]);
     ++i;
   }
+  if (i < n) out.append(s.substr(i));
   return out;
 }
 
+// Every `what` (which starts with "<") removed, left to right.
 void RemoveAll(std::u16string& s, std::u16string_view what) {
-  size_t at = s.find(what);
-  if (at == std::u16string::npos) return;
-  size_t write = at;
-  size_t read = at;
-  while (read < s.size()) {
-    if (s.compare(read, what.size(), what) == 0) {
-      read += what.size();
-    } else {
-      s[write++] = s[read++];
+  const std::u16string_view in = s;
+  size_t read = 0;
+  size_t write = 0;
+  size_t at = FindChar(in, 0, what[0]);
+  while (at < in.size()) {
+    if (!in.substr(at).starts_with(what)) {
+      at = FindChar(in, at + 1, what[0]);
+      continue;
     }
+    std::copy(in.begin() + static_cast<std::ptrdiff_t>(read),
+              in.begin() + static_cast<std::ptrdiff_t>(at),
+              s.begin() + static_cast<std::ptrdiff_t>(write));
+    write += at - read;
+    read = at + what.size();
+    at = FindChar(in, read, what[0]);
   }
+  if (read == 0) return;
+  std::copy(in.begin() + static_cast<std::ptrdiff_t>(read), in.end(),
+            s.begin() + static_cast<std::ptrdiff_t>(write));
+  write += in.size() - read;
   s.resize(write);
 }
 
-std::vector<size_t> AmpersandPositions(const std::u16string& s) {
-  std::vector<size_t> at;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == u'&') at.push_back(i);
+// The table position (1 for the first entry) and replacement of each name.
+struct EntityEntry {
+  int order;
+  char16_t character;
+};
+
+// Longer than every name in the table.
+constexpr size_t kLongestName = 12;
+
+// The names by an open-addressed hash table: one probe or two for each "&" of a page.
+class EntityIndex {
+ public:
+  static const EntityIndex& Get() {
+    static const EntityIndex index;
+    return index;
   }
-  return at;
+  const EntityEntry* Find(std::u16string_view name) const {
+    for (size_t slot = Hash(name) % kSlots;; slot = (slot + 1) % kSlots) {
+      const Slot& at = slots_[slot];
+      if (at.entry.order == 0) return nullptr;
+      if (at.name == name) return &at.entry;
+    }
+  }
+
+ private:
+  static constexpr size_t kSlots = 1024;
+  struct Slot {
+    std::u16string_view name;
+    EntityEntry entry{0, 0};
+  };
+  static size_t Hash(std::u16string_view name) {
+    uint32_t h = 2166136261u;
+    for (const char16_t c : name) h = (h ^ c) * 16777619u;
+    return h;
+  }
+  EntityIndex() {
+    int order = 0;
+    for (const NamedEntity& e : EntityTable()) {
+      assert(e.name.size() < kLongestName);
+      size_t slot = Hash(e.name) % kSlots;
+      while (slots_[slot].entry.order != 0) slot = (slot + 1) % kSlots;
+      slots_[slot] = Slot{e.name, EntityEntry{++order, e.character}};
+    }
+  }
+  std::array<Slot, kSlots> slots_{};
+};
+
+// Entries whose replacement can become part of a later entry's name (with "&amp;", whose
+// "&" is looked at again).
+constexpr int kNumOrder = 4;    // "&num;" gives "#", as in "&#039;"
+constexpr int kSemiOrder = 20;  // "&semi;" gives ";", the end of every name
+static_assert(kEntityCodes[kNumOrder - 1].name == u"&num;");
+static_assert(kEntityCodes[kSemiOrder - 1].name == u"&semi;");
+
+// What the text at `at` (an "&") becomes when it is one of the three forms that yield a "#"
+// or a ";": the character, the entry that makes it, and the end of the form. Nothing else
+// that starts at an "&" ever yields a "#" or a ";", since the names those entries match
+// can only be put together from text that was there from the start and an "&" made by
+// "&amp;".
+struct Produced {
+  char16_t character = 0;
+  int order = 0;
+  size_t end = 0;
+};
+std::optional<Produced> NameCharacterAt(std::u16string_view s, size_t at) {
+  const std::u16string_view rest = s.substr(at);
+  if (rest.starts_with(u"&num;")) return Produced{u'#', kNumOrder, at + 5};
+  if (rest.starts_with(u"&semi;")) return Produced{u';', kSemiOrder, at + 6};
+  if (rest.starts_with(u"&amp;semi;")) return Produced{u';', kSemiOrder, at + 10};
+  return std::nullopt;
 }
 
-// Each named reference in turn over the whole text, as left by the ones before it. Every
-// name begins with "&" and holds no other "&", so only the ampersands need looking at; the
-// text is rebuilt only for a name that occurs.
-void DecodeNamedReferences(std::u16string& s) {
-  std::vector<size_t> amps = AmpersandPositions(s);
-  for (const NamedEntity& e : EntityTable()) {
-    if (amps.empty()) return;
-    const auto occurs = [&](size_t at) { return s.compare(at, e.name.size(), e.name) == 0; };
-    size_t first = 0;
-    while (first < amps.size() && !occurs(amps[first])) ++first;
-    if (first == amps.size()) continue;
-    std::u16string out;
-    out.reserve(s.size());
-    size_t copied = 0;
-    for (size_t k = first; k < amps.size(); ++k) {
-      const size_t at = amps[k];
-      if (at < copied || !occurs(at)) continue;
-      out.append(s, copied, at - copied);
-      out.push_back(e.character);
-      copied = at + e.name.size();
+bool IsNameCharacter(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+         c == u'#';
+}
+
+// The reference that begins with an "&" made by entry `made_by` (0 for one of the text
+// itself) and goes on at `from`: the entry that replaces it and where it ends, or none.
+// An entry replaces it when it spells the entry's name once every entry before that one has
+// run, that is when each piece of it was there or made by an earlier entry.
+struct Match {
+  EntityEntry entry;
+  size_t end;
+};
+std::optional<Match> ReferenceAt(std::u16string_view s, size_t from, int made_by) {
+  char16_t name[kLongestName];
+  size_t length = 0;
+  name[length++] = u'&';
+  int latest = made_by;
+  size_t at = from;
+  while (length < kLongestName && at < s.size()) {
+    char16_t c = s[at];
+    if (c == u'&') {
+      // Another reference inside: it can only carry this one on by becoming "#" or ";".
+      const std::optional<Produced> inner = NameCharacterAt(s, at);
+      if (!inner) return std::nullopt;
+      c = inner->character;
+      latest = std::max(latest, inner->order);
+      at = inner->end;
+    } else {
+      ++at;
     }
-    out.append(s, copied, std::u16string::npos);
-    s.swap(out);
-    amps = AmpersandPositions(s);
+    name[length++] = c;
+    if (c == u';') {
+      const EntityEntry* found = EntityIndex::Get().Find(std::u16string_view(name, length));
+      if (found == nullptr || found->order <= latest) return std::nullopt;
+      return Match{*found, at};
+    }
+    if (!IsNameCharacter(c)) return std::nullopt;
   }
+  return std::nullopt;
+}
+
+// The named references in one pass, giving what replacing each entry's name in table order
+// over the whole text gives: every "&" is looked up once (with a few characters of
+// look-ahead), and an "&" that "&amp;" makes is looked up again for the entries after it.
+void DecodeNamedReferences(std::u16string& s) {
+  const std::u16string_view in = s;
+  size_t read = FindChar(in, 0, u'&');
+  if (read == in.size()) return;
+  size_t write = read;
+  while (read < in.size()) {
+    if (in[read] != u'&') {
+      const size_t next = FindChar(in, read, u'&');
+      std::copy(in.begin() + static_cast<std::ptrdiff_t>(read),
+                in.begin() + static_cast<std::ptrdiff_t>(next),
+                s.begin() + static_cast<std::ptrdiff_t>(write));
+      write += next - read;
+      read = next;
+      continue;
+    }
+    size_t from = read + 1;
+    int made_by = 0;
+    while (true) {
+      const std::optional<Match> match = ReferenceAt(in, from, made_by);
+      if (!match) break;
+      from = match->end;
+      if (match->entry.character != u'&') {
+        made_by = -1;
+        s[write++] = match->entry.character;
+        break;
+      }
+      made_by = match->entry.order;  // an "&" again, for the entries after this one
+    }
+    if (made_by != -1) s[write++] = u'&';
+    read = from;
+  }
+  s.resize(write);
 }
 
 }  // namespace

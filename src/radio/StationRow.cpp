@@ -11,6 +11,17 @@ void AppendStationRow(StationList& list, const StationRow& row) {
   list.AddSub(row.extra);
 }
 
+void AppendStationRow(StationList& list, const std::u16string& name, const std::u16string& type,
+                      const std::u16string& bitRate, const std::u16string& url,
+                      const std::u16string& listeners, const std::u16string& extra) {
+  list.Add(name);
+  list.AddSub(type);
+  list.AddSub(bitRate);
+  list.AddSub(url);
+  list.AddSub(listeners);
+  list.AddSub(extra);
+}
+
 void StationRowList::Clear() {
   rows_.clear();
   next_column_ = 0;
@@ -47,6 +58,54 @@ void StationRowList::AddSub(const std::u16string& text) {
       return;  // a row has six columns; further text has nowhere to go
   }
   ++next_column_;
+}
+
+StationRowBuffer::StationRowBuffer() : values_(1) {}
+
+void StationRowBuffer::Clear() {
+  values_.resize(1);
+  rows_.clear();
+  last_.fill(0);
+  next_column_ = kColumns;
+}
+
+void StationRowBuffer::Block(bool) {}
+
+void StationRowBuffer::Put(size_t column, const std::u16string& text) {
+  uint32_t& value = last_[column];
+  if (values_[value] != text) {
+    if (text.empty()) {
+      value = 0;
+    } else {
+      value = static_cast<uint32_t>(values_.size());
+      values_.push_back(text);
+    }
+  }
+  rows_.back()[column] = value;
+}
+
+void StationRowBuffer::Add(const std::u16string& text) {
+  rows_.push_back({});
+  next_column_ = 0;
+  Put(next_column_++, text);
+}
+
+void StationRowBuffer::AddSub(const std::u16string& text) {
+  if (rows_.empty() || next_column_ >= kColumns) return;  // nowhere to go, as in the list
+  Put(next_column_++, text);
+}
+
+StationRow StationRowBuffer::Row(size_t index) const {
+  const auto& r = rows_[index];
+  return StationRow{values_[r[0]], values_[r[1]], values_[r[2]],
+                    values_[r[3]], values_[r[4]], values_[r[5]]};
+}
+
+void StationRowBuffer::AppendTo(StationList& list) const {
+  for (const auto& r : rows_) {
+    list.Add(values_[r[0]]);
+    for (size_t c = 1; c < kColumns; ++c) list.AddSub(values_[r[c]]);
+  }
 }
 
 }  // namespace tw

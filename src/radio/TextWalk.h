@@ -3,8 +3,10 @@
 // from 1, and 0 means "not found", as the page walks are written in those terms.
 #include <QChar>
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tw::walk {
 
@@ -59,6 +61,39 @@ inline Pos InStrFolded(std::u16string_view s, Pos start, std::u16string_view low
   }
   return 0;
 }
+
+// InStr of one text and one marker asked many times from starts that go back and forth: the
+// positions of the marker are gathered in one pass at the first question, and each question
+// is then a binary search. Costs four bytes per occurrence.
+class Occurrences {
+ public:
+  // `what` is matched exactly, or with letter case ignored when `folded` (then given in
+  // lower case).
+  Occurrences(std::u16string_view s, std::u16string_view what, bool folded = false)
+      : s_(s), what_(what), folded_(folded) {}
+
+  // As InStr(s, start, what).
+  Pos From(Pos start) {
+    if (s_.size() >= UINT32_MAX) return folded_ ? InStrFolded(s_, start, what_) : InStr(s_, start, what_);
+    if (!gathered_) Gather();
+    const auto at = std::lower_bound(positions_.begin(), positions_.end(), static_cast<uint32_t>(std::max<Pos>(start, 1)));
+    return at == positions_.end() ? 0 : static_cast<Pos>(*at);
+  }
+
+ private:
+  void Gather() {
+    gathered_ = true;
+    for (Pos p = 1; (p = folded_ ? InStrFolded(s_, p, what_) : InStr(s_, p, what_)) != 0; ++p) {
+      positions_.push_back(static_cast<uint32_t>(p));
+    }
+  }
+
+  std::u16string_view s_;
+  std::u16string_view what_;
+  bool folded_;
+  bool gathered_ = false;
+  std::vector<uint32_t> positions_;
+};
 
 // `length` characters from `start` (fewer at the end of the text, none past it).
 // `start` must be 1 or more and `length` 0 or more.

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -32,6 +33,8 @@ TEST(MediaTimeTextTest, MinutesAndSecondsThenHours) {
       {0, "00:00"},        {0.99, "00:00"},   {5, "00:05"},      {65, "01:05"},
       {200.4, "03:20"},    {3599.9, "59:59"}, {3600, "1:00:00"}, {3725, "1:02:05"},
       {36000, "10:00:00"}, {-3, "00:00"},
+      // Past any real length: capped at a million years, never an out-of-range conversion.
+      {1e19, "8784000000:00:00"}, {HUGE_VAL, "00:00"}, {NAN, "00:00"}, {-1e19, "00:00"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(U8(MediaTimeText(c.seconds)), c.text) << c.seconds;

@@ -108,5 +108,14 @@ TEST_F(HinetParser, ReadsEveryItemOfALongList) {
   }
 }
 
+// Items with no "<" after them: every item is read, each exactly once.
+TEST_F(HinetParser, ItemsWithNoElementEndAreEachReadOnce) {
+  std::u16string page;
+  for (int k = 0; k < 3000; ++k) page += u"item id=\"1\" myTitle=\"x\" ";
+  const std::vector<StationRow> rows = Parse(page);
+  ASSERT_EQ(rows.size(), 3000u);
+  for (const StationRow& row : rows) EXPECT_EQ(row, Row(u"x", u"http://play.test/radio?id=1"));
+}
+
 }  // namespace
 }  // namespace tw

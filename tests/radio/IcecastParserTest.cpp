@@ -151,5 +151,19 @@ TEST_F(IcecastParser, ReadsEveryEntryOfALongPage) {
   }
 }
 
+// Rows of ten characters after one description and one link: every row carries them.
+TEST_F(IcecastParser, TinyRowsAfterOneEntryCarryItsValues) {
+  const std::u16string description(90, u'd');
+  const std::u16string path = u"/listen/" + std::u16string(80, u'u') + u".m3u";
+  std::u16string page = u"<p class=\"stream-description\">" + description + u"</p><a href=\"" +
+                        path + u"\">";
+  for (int k = 0; k < 3000; ++k) page += u"streams\"><";
+  const std::vector<StationRow> rows = Parse(page);
+  ASSERT_EQ(rows.size(), 3000u);
+  for (const StationRow& row : rows) {
+    EXPECT_EQ(row, (StationRow{description, u"MP3", u"", u"http://ice.test" + path, u"收聽人數：", u""}));
+  }
+}
+
 }  // namespace
 }  // namespace tw

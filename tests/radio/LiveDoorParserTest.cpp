@@ -121,5 +121,18 @@ TEST(LiveDoorParser, ReadsEveryStationOfALongList) {
   }
 }
 
+// Listener counts of 18 characters after one link and one title: every row carries them.
+TEST(LiveDoorParser, TinyRowsAfterOneStationCarryItsValues) {
+  const std::u16string url(400, u'u');
+  const std::u16string title(90, u't');
+  std::u16string page = u"<li class=\"button\"><a href=\"" + url + u"\"><span class=\"細\">" + title + u"<";
+  for (int k = 0; k < 3000; ++k) page += u"listener\"><span>1<";
+  const std::vector<StationRow> rows = Parse(page);
+  ASSERT_EQ(rows.size(), 3000u);
+  for (const StationRow& row : rows) {
+    EXPECT_EQ(row, (StationRow{title, u"", u" kbps 單聲道", url, u"收聽人數：1", u""}));
+  }
+}
+
 }  // namespace
 }  // namespace tw

@@ -309,6 +309,32 @@ TEST_F(RadioSearchTest, TheFetchRunsOffTheCallersThreadWhileItsEventsAreProcesse
   EXPECT_FALSE(search.Busy());
 }
 
+// A large page is read away from the caller's thread too: its timer keeps running after
+// the page has arrived and before the rows are in, and the rows are added on its thread.
+TEST_F(RadioSearchTest, TheFetchedPageIsReadOffTheCallersThread) {
+  std::u16string page;
+  while (page.size() < (size_t{4} << 20)) page += u"item id=\"1\" myTitle=\"x\" ";
+  std::atomic<bool> fetched{false};
+  RadioSearch search(list, view, [&](const std::u16string&) {
+    HttpResult r;
+    r.ok = true;
+    r.text = page;
+    fetched = true;
+    return r;
+  });
+  int ticks_while_reading = 0;
+  bool searched = false;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (fetched && !searched && list.Rows().empty()) ++ticks_while_reading;
+  });
+  timer.start(1);
+  EXPECT_TRUE(search.Search({kRadioHinet, 0, 0, u""}));
+  searched = true;
+  EXPECT_GE(ticks_while_reading, 3);
+  EXPECT_EQ(list.Rows().size(), page.size() / 24);
+}
+
 // The same search over real HTTP against a local server.
 TEST_F(RadioSearchTest, AWindowClosedDuringTheFetchIsNotTouchedAgain) {
   for (const int radio_type : {kRadioHinet, kRadioShoutcast}) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "core/Text.h"
+#include "radio/PlainReplaceHTML.h"
 #include "radio/ReplaceHTML.h"
 
 namespace tw {
@@ -144,6 +146,51 @@ TEST(ReplaceHTML, TagsAndNamedReferencesInOrder) {
     SCOPED_TRACE(Show(c.in));
     EXPECT_EQ(ReplaceHTML(c.in), c.out);
   }
+}
+
+TEST(ReplaceHTMLTest, AgreesWithThePlainStepByStepDecodingOnGeneratedTexts) {
+  // Pieces that make references, pieces of references and the characters that cascades
+  // produce, so that the texts hit every way one replacement can make another.
+  const std::vector<std::u16string_view> pieces = {
+      u"&",      u"&amp;",   u"&lt;",    u"&gt;",      u"&quot;",  u"&semi;",   u"&num;",
+      u"&#039;", u"&#38;",   u"&#59;",   u"&#35;",     u"&#",      u"#",        u";",
+      u"amp;",   u"amp",     u"lt",      u"lt;",       u"semi;",   u"num;",     u"039;",
+      u"039",    u"&nbsp;",  u"&eacute;", u"&hellip;", u"&yuml;",  u"&Yuml;",   u"&AMP;",
+      u"&sp;",   u"&#65;",   u"&#256;",  u"&#9",       u"<b>",     u"</b>",     u"<",
+      u"b>",     u"/b>",     u"x",       u" ",         u"9",       u"&#99999999999;",
+      u"&percent;", u"&per",  u"cent;",   u"&frac12;",  u"&half;",  u"é",        u"&&",
+  };
+  std::mt19937 random(20261218);
+  std::uniform_int_distribution<size_t> piece(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> count(0, 24);
+  for (int n = 0; n < 40000; ++n) {
+    std::u16string text;
+    for (int k = count(random); k > 0; --k) text += pieces[piece(random)];
+    ASSERT_EQ(Utf16ToUtf8(ReplaceHTML(text)), Utf16ToUtf8(test::PlainReplaceHTML(text)))
+        << "text: " << Utf16ToUtf8(text);
+  }
+}
+
+TEST(ReplaceHTMLTest, CascadesThroughMadeCharactersDecodeAsStepByStep) {
+  const struct {
+    std::u16string_view text;
+    std::u16string_view decoded;
+  } cases[] = {
+      {u"&amp;lt;", u"<"},           {u"&#38;lt;", u"<"},        {u"&amp;quot;", u"&quot;"},
+      {u"&amp;amp;", u"&amp;"},      {u"&lt&semi;", u"<"},       {u"&lt&amp;semi;", u"<"},
+      {u"&&num;039;", u"'"},         {u"&amp;&num;039;", u"'"},  {u"&&num;039&semi;", u"&#039;"},
+      {u"&amp;num;", u"&num;"},      {u"&l<b>t;", u"<"},         {u"&amp;semi;", u";"},
+      {u"&&&&amp;&&", u"&&&&&&"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf16ToUtf8(ReplaceHTML(c.text)), Utf16ToUtf8(c.decoded)) << Utf16ToUtf8(c.text);
+    EXPECT_EQ(Utf16ToUtf8(test::PlainReplaceHTML(c.text)), Utf16ToUtf8(c.decoded)) << Utf16ToUtf8(c.text);
+  }
+}
+
+TEST(ReplaceHTMLTest, AmpersandsAloneStayAsWritten) {
+  const std::u16string text(100000, u'&');
+  EXPECT_EQ(ReplaceHTML(text), text);
 }
 
 }  // namespace

@@ -129,5 +129,17 @@ TEST_F(ShoutcastParser, TextChangesPutEachRecordOnItsOwnLine) {
   EXPECT_EQ(rows[1].url, Tune(u"8"));
 }
 
+// Records that lack every marker after the id: the first 200 give rows of what the skipped
+// steps left, and every later search from the top of the page finds the same.
+TEST_F(ShoutcastParser, RecordsMissingEveryMarkerAfterTheIdStopAt200Rows) {
+  std::u16string page;
+  for (int k = 0; k < 1000; ++k) page += u"id:\"1\"x";
+  const std::vector<StationRow> rows = Parse(page);
+  ASSERT_EQ(rows.size(), 200u);
+  for (const StationRow& row : rows) {
+    EXPECT_EQ(row, (StationRow{u"", u"", u" kbps", Tune(u"1"), u"收聽人數：", u""}));
+  }
+}
+
 }  // namespace
 }  // namespace tw
