@@ -45,6 +45,23 @@ class QtJobTimer : public JobTimer {
     else timer_.stop();
   }
   bool IsActive() const override { return timer_.isActive(); }
+  int RemainingTime() const override {
+    return timer_.isActive() ? timer_.remainingTime() : timer_.interval();
+  }
+
+ private:
+  QTimer& timer_;
+};
+
+// The single-shot due timer, to the millisecond.
+class QtDueTimer : public DueTimer {
+ public:
+  explicit QtDueTimer(QTimer& timer) : timer_(timer) {
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+  }
+  void Arm(int milliseconds) override { timer_.start(milliseconds); }
+  void Disarm() override { timer_.stop(); }
 
  private:
   QTimer& timer_;
@@ -144,6 +161,7 @@ FrmMain::FrmMain(SingleInstanceLock* instance_lock)
       toolbar_(std::make_unique<ToolbarAdapter>(ToolBar_)),
       clock_(std::make_unique<SystemClock>()),
       job_timer_(std::make_unique<QtJobTimer>(tmrJob)),
+      due_timer_(std::make_unique<QtDueTimer>(tmrDue)),
       wmp(std::make_unique<MediaPlayer>()),
       playback_(std::make_unique<Playback>(
           *wmp, *slider_h_, *slider_vol_h_, *toolbar_, [] { return PlayingStream; },
@@ -162,10 +180,13 @@ FrmMain::FrmMain(SingleInstanceLock* instance_lock)
   TimerSet.setObjectName(QStringLiteral("TimerSet"));
   TimerSet.setInterval(1000);
   scheduler_->ProcessEvents = [] { DoEvents(); };
-  connect(&tmrJob, &QTimer::timeout, this, [this] {
-    ReapFinishedCommands();
-    scheduler_->Pass();
-  });
+  scheduler_->SetDueTimer(due_timer_.get());
+  for (QTimer* timer : {&tmrJob, &tmrDue}) {
+    connect(timer, &QTimer::timeout, this, [this] {
+      ReapFinishedCommands();
+      scheduler_->Pass();
+    });
+  }
   connect(&TimerSet, &QTimer::timeout, this, &FrmMain::TimerSet_Timer);
   // A wake from suspend or a clock change: the pass runs at once instead of up to 30 s late.
   for (ClockJumpSource* source : {static_cast<ClockJumpSource*>(&wake_source_),
@@ -315,6 +336,7 @@ void FrmMain::ListView_Click(int /*item*/, int button) {
       Jobs[r].Enabled = !Jobs[r].Enabled;
       ListView_.RedrawItem(r);
       if (isVisible()) scheduler_->SaveTable();  // a failure is retried by the next pass
+      scheduler_->ArmDueTimer();
       break;
     default:
       break;
@@ -483,6 +505,7 @@ void FrmMain::Shutdown() {
   if (shut_down_) return;
   shut_down_ = true;
   tmrJob.stop();
+  tmrDue.stop();
   TimerSet.stop();
   playback_->StopPlayback();
   // The windows close now: a message about a failed last save would not stay to be read.

@@ -141,6 +141,7 @@ class FrmMain : public QWidget {
   clsNotifyIcon clsIcon;
 
   QTimer tmrJob;
+  QTimer tmrDue;  // the nearest job's moment, when it comes before tmrJob's next tick
   QTimer TimerSet;
   std::unique_ptr<ListAdapter> list_;
   std::unique_ptr<SliderAdapter> slider_h_;
@@ -148,6 +149,7 @@ class FrmMain : public QWidget {
   std::unique_ptr<ToolbarAdapter> toolbar_;
   std::unique_ptr<JobClock> clock_;
   std::unique_ptr<JobTimer> job_timer_;
+  std::unique_ptr<DueTimer> due_timer_;
   std::unique_ptr<MediaPlayer> wmp;
   std::unique_ptr<Playback> playback_;
   std::unique_ptr<NotePopups> notes_;

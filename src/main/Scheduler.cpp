@@ -1,5 +1,7 @@
 #include "main/Scheduler.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <exception>
 
@@ -30,12 +32,32 @@ void Scheduler::EnableJobTimer(bool on) {
   } else {
     timer_.SetActive(false);
   }
+  ArmDueTimer();
+}
+
+void Scheduler::ArmDueTimer() {
+  if (due_timer_ == nullptr) return;
+  due_timer_->Disarm();
+  if (!wanted_on_ || !timer_.IsActive()) return;
+  const int64_t now = ToLinearMs(clock_.Now());
+  int64_t nearest = INT64_MAX;
+  const size_t rows = std::min(Jobs.size(), static_cast<size_t>(std::max(list_.ListCount(), 0)));
+  for (size_t i = 0; i < rows; ++i) {
+    const ScheduleJob& job = Jobs[i];
+    if (!job.Enabled || !std::isfinite(job.NextRun)) continue;
+    const int64_t at = ToLinearMs(job.NextRun);
+    // A job already due is the next tick's: one that cannot run must not be tried in a loop.
+    if (at > now && at < nearest) nearest = at;
+  }
+  if (nearest == INT64_MAX || nearest - now >= timer_.RemainingTime()) return;
+  due_timer_->Arm(static_cast<int>(nearest - now) + 1);  // just past the due moment
 }
 
 void Scheduler::Pass() {
   if (JobsBusy) return;
   JobsBusy = true;
   timer_.SetActive(false);
+  if (due_timer_ != nullptr) due_timer_->Disarm();
 
   int ran = 0;
   int64_t nearest = 999;  // minute boundaries to the nearest job
@@ -79,6 +101,7 @@ void Scheduler::Pass() {
     timer_.SetPeriod(period);
     timer_.SetActive(true);
   }
+  ArmDueTimer();
 }
 
 bool Scheduler::RunJob(ScheduleJob& job) {

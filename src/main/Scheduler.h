@@ -23,6 +23,17 @@ class JobTimer {
   virtual int Period() const = 0;
   virtual void SetActive(bool active) = 0;
   virtual bool IsActive() const = 0;
+  // Milliseconds until the next tick while active.
+  virtual int RemainingTime() const { return Period(); }
+};
+
+// A single-shot timer for the moment the nearest enabled job comes due, so that a job runs on
+// its second rather than at the next tick. Its expiry runs a pass like a tick.
+class DueTimer {
+ public:
+  virtual ~DueTimer() = default;
+  virtual void Arm(int milliseconds) = 0;
+  virtual void Disarm() = 0;
 };
 
 class Scheduler {
@@ -41,6 +52,12 @@ class Scheduler {
 
   // One tick of the timer.
   void Pass();
+
+  // The due timer, when there is one (the main window's); it stays off while tmrJob is off.
+  void SetDueTimer(DueTimer* timer) { due_timer_ = timer; }
+  // Arms it for the nearest enabled job when that comes due before the next tick, else
+  // disarms it. Passes, switching on and off call it; so does every other table change.
+  void ArmDueTimer();
 
   // Carries out one job now and moves its times on; false when a step failed, in which case
   // the job keeps its old times and stays due. A table that cannot be written does not undo
@@ -73,6 +90,7 @@ class Scheduler {
   JobPlayer& player_;
   NotePopups& notes_;
   JobTimer& timer_;
+  DueTimer* due_timer_ = nullptr;
   bool wanted_on_ = false;  // the last EnableJobTimer asked for on
 };
 

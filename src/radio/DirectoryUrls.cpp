@@ -10,6 +10,7 @@ std::u16string ShoutcastTuneInUrl = kDefaultShoutcastTuneInUrl;
 std::u16string IcecastDirectoryUrl = kDefaultIcecastDirectoryUrl;
 std::u16string LiveDoorDirectoryUrl = kDefaultLiveDoorDirectoryUrl;
 std::u16string HinetDirectoryUrl = kDefaultHinetDirectoryUrl;
+std::u16string RadioBrowserUrl;
 
 namespace {
 
@@ -27,6 +28,7 @@ void LoadDirectoryUrls() {
   IcecastDirectoryUrl = SettingOr(u"IcecastDirectoryUrl", kDefaultIcecastDirectoryUrl);
   LiveDoorDirectoryUrl = SettingOr(u"LiveDoorDirectoryUrl", kDefaultLiveDoorDirectoryUrl);
   HinetDirectoryUrl = SettingOr(u"HinetDirectoryUrl", kDefaultHinetDirectoryUrl);
+  RadioBrowserUrl = SettingOr(u"RadioBrowserUrl", u"");
 }
 
 }  // namespace tw

@@ -1,5 +1,5 @@
 #pragma once
-// Where the four radio directories are reached: scheme and host of each service, no
+// Where the radio directories are reached: scheme and host of each service, no
 // trailing slash. Each can be repointed by a key of the same name in section "Setting" of
 // Setting.ini, read at start-up; the program never writes these keys.
 #include <string>
@@ -11,6 +11,9 @@ extern std::u16string ShoutcastTuneInUrl;     // SHOUTcast stream playlists
 extern std::u16string IcecastDirectoryUrl;    // Icecast searches and stream playlists
 extern std::u16string LiveDoorDirectoryUrl;   // the LiveDoor station list
 extern std::u16string HinetDirectoryUrl;      // the HiNet station list
+// The one Radio Browser server to ask; empty (the built-in value): the public servers, found
+// through DNS.
+extern std::u16string RadioBrowserUrl;
 
 // The built-in value of each, before any override.
 inline constexpr char16_t kDefaultShoutcastDirectoryUrl[] = u"https://www.shoutcast.com";

@@ -234,7 +234,8 @@ HttpResult HttpGetText(const std::u16string& url, const HttpOptions& options) {
   Transfer transfer;
   transfer.cap = options.maxBodyBytes;
   const std::string url8 = Utf16ToUtf8(url);
-  const std::string agent(kHttpUserAgent);
+  const std::string agent = options.userAgent.empty() ? std::string(kHttpUserAgent)
+                                                      : options.userAgent;
   curl_easy_setopt(h, CURLOPT_URL, url8.c_str());
   curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(h, CURLOPT_USERAGENT, agent.c_str());
@@ -254,6 +255,7 @@ HttpResult HttpGetText(const std::u16string& url, const HttpOptions& options) {
     result.error = ReasonFor(code, transfer.too_large);
     return result;
   }
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
   const char* content_type = nullptr;
   curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &content_type);
   result.text = DecodeHttpBody(transfer.body, content_type ? content_type : "");

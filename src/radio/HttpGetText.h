@@ -6,7 +6,8 @@
 
 namespace tw {
 
-// Sent with every request, and no other header of the program's own.
+// Sent with every request unless the options name another, and no other header of the
+// program's own.
 inline constexpr std::string_view kHttpUserAgent =
     "Mozilla/5.0 (Windows; U; Windows NT 5.1; zh-en; rv:1.9.2) Gecko/20100115 Firefox/3.6";
 
@@ -14,12 +15,14 @@ struct HttpOptions {
   long connectTimeoutMs = 10'000;         // to make the connection
   long totalTimeoutMs = 30'000;           // for the whole transfer, redirects included
   size_t maxBodyBytes = 8 * 1024 * 1024;  // a longer body is a failure
+  std::string userAgent;                  // empty: kHttpUserAgent
 };
 
 struct HttpResult {
   bool ok = false;
   std::u16string text;   // the body as text, whatever the status; empty on failure
   std::u16string error;  // on failure, a short reason for the user
+  long status = 0;       // the HTTP status of the last response; 0 when none arrived
 };
 
 // Redirects are followed and the status code is not examined. The body is decoded by the

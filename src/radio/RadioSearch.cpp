@@ -46,6 +46,7 @@ constexpr std::array<Genre, 28> kGenres = {{
 }};
 
 constexpr std::u16string_view kFailurePrefix = u"無法取得電台清單：";
+constexpr std::u16string_view kNothingFound = u"Radio Browser 找不到符合的電台。";
 
 }  // namespace
 
@@ -113,7 +114,9 @@ std::optional<std::u16string> DirectoryRequestUrl(const RadioSearchRequest& requ
 }
 
 RadioSearch::RadioSearch(StationList& list, RadioSearchView& view, PageFetcher fetcher)
-    : list_(list), view_(view), fetcher_(std::move(fetcher)) {}
+    : list_(list), view_(view), fetcher_(std::move(fetcher)) {
+  if (fetcher_) browser_->SetFetcher(fetcher_);
+}
 
 RadioSearch::~RadioSearch() { *alive_ = false; }
 
@@ -135,6 +138,7 @@ bool RadioSearch::SearchWholeList(const RadioSearchRequest& request) {
   list_.Clear();
   view_.ProcessPendingMessages();
   page_.clear();
+  uuids_.clear();
 
   const std::shared_ptr<bool> alive = alive_;
   PageRead read = ReadOffThread(*DirectoryRequestUrl(request), request.radioType);
@@ -155,29 +159,41 @@ bool RadioSearch::SearchWholeList(const RadioSearchRequest& request) {
 bool RadioSearch::SearchThreadRadio(const RadioSearchRequest& request) {
   list_.Clear();
   page_.clear();
+  uuids_.clear();
   view_.SetListHolderEnabled(false);
   view_.SetSearchButtonEnabled(false);
   view_.SetSearchTextEnabled(false);
   list_.Block(true);
   view_.ProcessPendingMessages();
 
-  bool ok = true;
-  std::u16string failure;
-  if (const std::optional<std::u16string> url = DirectoryRequestUrl(request)) {
-    const std::shared_ptr<bool> alive = alive_;
-    PageRead read = ReadOffThread(*url, request.radioType);
-    if (!*alive) return false;
-    if (!read.fetched.ok) {
-      ok = false;
-      failure = read.fetched.error;
-    } else {
-      page_ = std::move(read.page);
-      read.rows.AppendTo(list_);
+  std::optional<PageRead> read;
+  const std::shared_ptr<bool> alive = alive_;
+  if (request.radioType == kRadioBrowser) {
+    if (request.searchType == kSearchByGenre || request.searchType == kSearchByName) {
+      const bool byName = request.searchType == kSearchByName;
+      read = ReadRadioBrowserOffThread(byName,
+                                       byName ? request.searchText : GenreKey(request.genreIndex));
     }
+  } else if (const std::optional<std::u16string> url = DirectoryRequestUrl(request)) {
+    read = ReadOffThread(*url, request.radioType);
   } else if (request.radioType == kRadioShoutcast) {
     GetShoutcast(page_, list_);  // no page requested: the parser reads the empty text
   } else if (request.radioType == kRadioIcecast) {
     GetIcecast(page_, list_);
+  }
+  if (!*alive) return false;
+
+  bool ok = true;
+  std::u16string failure;
+  std::u16string notice;  // shown although the search worked
+  if (read && !read->fetched.ok) {
+    ok = false;
+    failure = read->fetched.error;
+  } else if (read) {
+    page_ = std::move(read->page);
+    uuids_ = std::move(read->uuids);
+    read->rows.AppendTo(list_);
+    if (request.radioType == kRadioBrowser && read->rows.Size() == 0) notice = kNothingFound;
   }
 
   if (request.searchType == kSearchByName) view_.SetSearchTextEnabled(true);
@@ -185,25 +201,39 @@ bool RadioSearch::SearchThreadRadio(const RadioSearchRequest& request) {
   view_.SetListHolderEnabled(true);
   list_.Block(false);
   if (!ok) view_.ShowFailure(std::u16string(kFailurePrefix) + failure);
+  if (!notice.empty()) view_.ShowFailure(notice);
   return ok;
 }
 
-RadioSearch::PageRead RadioSearch::ReadOffThread(const std::u16string& url, int radioType) {
-  // Shared with the worker, which may outlive this call if the event loop is ended from
-  // outside (the application quitting).
-  struct Shared {
-    std::mutex mutex;
-    bool done = false;
+std::u16string RadioSearch::StationUuid(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= uuids_.size()) return {};
+  return uuids_[static_cast<size_t>(row)];
+}
+
+std::shared_future<bool> RadioSearch::ReportChoice(int row) {
+  return browser_->ReportStationClick(StationUuid(row));
+}
+
+RadioSearch::PageRead RadioSearch::ReadRadioBrowserOffThread(bool byName,
+                                                             const std::u16string& key) {
+  return RunOffThread([browser = browser_, configured = RadioBrowserUrl, byName, key] {
+    RadioBrowserAnswer answer = browser->Search(configured, byName, key);
     PageRead result;
-    QEventLoop* loop = nullptr;
-  };
-  auto shared = std::make_shared<Shared>();
+    result.fetched.ok = answer.ok;
+    result.fetched.error = std::move(answer.error);
+    result.page = std::move(answer.text);
+    result.rows = std::move(answer.rows);
+    result.uuids = std::move(answer.uuids);
+    return result;
+  });
+}
+
+RadioSearch::PageRead RadioSearch::ReadOffThread(const std::u16string& url, int radioType) {
   PageFetcher fetch = fetcher_;
   if (!fetch) {
     fetch = [options = options_](const std::u16string& u) { return HttpGetText(u, options); };
   }
-
-  std::thread worker([shared, fetch = std::move(fetch), url, radioType] {
+  return RunOffThread([fetch = std::move(fetch), url, radioType] {
     // The page's text changes and its parser, all on plain values: nothing here touches the
     // window, its list or this object.
     PageRead result;
@@ -231,6 +261,23 @@ RadioSearch::PageRead RadioSearch::ReadOffThread(const std::u16string& url, int 
       result.fetched.text.clear();
       result.fetched.text.shrink_to_fit();
     }
+    return result;
+  });
+}
+
+RadioSearch::PageRead RadioSearch::RunOffThread(std::function<PageRead()> work) {
+  // Shared with the worker, which may outlive this call if the event loop is ended from
+  // outside (the application quitting).
+  struct Shared {
+    std::mutex mutex;
+    bool done = false;
+    PageRead result;
+    QEventLoop* loop = nullptr;
+  };
+  auto shared = std::make_shared<Shared>();
+
+  std::thread worker([shared, work = std::move(work)] {
+    PageRead result = work();
     std::lock_guard lock(shared->mutex);
     shared->result = std::move(result);
     shared->done = true;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "radio/HttpGetText.h"
+#include "radio/RadioBrowser.h"
 #include "radio/StationRow.h"
 
 namespace tw {
@@ -23,6 +24,9 @@ inline constexpr int kRadioLiveDoor = 2;
 inline constexpr int kRadioHinet = 3;
 inline constexpr std::array<std::u16string_view, 4> kRadioTypeNames = {
     u"SHOUTcast", u"Icecast", u"日本 LiveDoor", u"國內電台"};
+// The fifth entry, after the four: searched as SHOUTcast and Icecast are (RadioBrowser.h).
+inline constexpr int kRadioBrowser = 4;
+inline constexpr std::u16string_view kRadioBrowserName = u"Radio Browser";
 
 // The SearchType options.
 inline constexpr int kSearchByGenre = 0;
@@ -56,7 +60,8 @@ struct RadioSearchRequest {
 };
 
 // The page a search requests; none when it requests none (a SHOUTcast or Icecast search
-// with neither option selected, or no directory selected).
+// with neither option selected, or no directory selected). Radio Browser searches are
+// built by RadioBrowser, one request per server tried, and have none here either.
 std::optional<std::u16string> DirectoryRequestUrl(const RadioSearchRequest& request);
 
 // The window as the search drives it.
@@ -77,7 +82,8 @@ using PageFetcher = std::function<HttpResult(const std::u16string& url)>;
 
 class RadioSearch {
  public:
-  // The fetcher defaults to HttpGetText with options().
+  // The fetcher defaults to HttpGetText with options(); one given here also serves the
+  // Radio Browser searches.
   RadioSearch(StationList& list, RadioSearchView& view, PageFetcher fetcher = {});
   // A search under way when the object goes (its window closed meanwhile) ends without
   // touching it or its list and view again.
@@ -97,12 +103,23 @@ class RadioSearch {
   // The text of the last fetched page as the parser received it (txtRichEdit).
   const std::u16string& PageText() const { return page_; }
 
+  // The Radio Browser directory the searches of kRadioBrowser use: its server choice,
+  // resolver, time-outs and fetcher. Set up before the first search.
+  RadioBrowser& radioBrowser() { return *browser_; }
+  // The stationuuid of a row of the last search; empty for rows of other directories and
+  // for a row outside the list.
+  std::u16string StationUuid(int row) const;
+  // The user chose `row` (cmdOk_Click and the list's double click): a Radio Browser station
+  // has its click reported, once, off the window's thread; other rows send nothing.
+  std::shared_future<bool> ReportChoice(int row);
+
  private:
   // A page fetched, its text as the parser received it, and the rows read from it.
   struct PageRead {
     HttpResult fetched;  // its text moved to `page`
     std::u16string page;
     StationRowBuffer rows;
+    std::vector<std::u16string> uuids;  // Radio Browser: the stationuuid of each row
   };
 
   bool SearchThreadRadio(const RadioSearchRequest& request);
@@ -110,12 +127,17 @@ class RadioSearch {
   // Fetches `url`, prepares its text and reads it with the parser of `radioType` on a worker
   // thread, waiting for it in a local event loop.
   PageRead ReadOffThread(const std::u16string& url, int radioType);
+  // Asks Radio Browser on a worker thread in the same way.
+  PageRead ReadRadioBrowserOffThread(bool byName, const std::u16string& key);
+  PageRead RunOffThread(std::function<PageRead()> work);
 
   StationList& list_;
   RadioSearchView& view_;
   PageFetcher fetcher_;
   HttpOptions options_;
   std::u16string page_;
+  std::shared_ptr<RadioBrowser> browser_ = std::make_shared<RadioBrowser>();
+  std::vector<std::u16string> uuids_;  // of the rows of the last search
   bool busy_ = false;
   // Cleared when the object goes; a search checks it once its fetch returns.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

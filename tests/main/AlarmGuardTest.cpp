@@ -67,7 +67,9 @@ TEST_F(AlarmGuardTest, StreamsThatDoNotSoundEndInTheFallbackAfterOneRetry) {
     guard.WatchStream(ToU16(c.url), Quick());
     // Two attempts of at most "after" (or 3 s of sound and the stall) and the switch.
     ASSERT_TRUE(FallbackSounds(guard, player_, 16000)) << "status: " << Utf16ToUtf8(player_.status());
-    if (!c.path.empty()) EXPECT_EQ(server.Requests(c.path), 2);
+    if (!c.path.empty()) {
+      EXPECT_EQ(server.Requests(c.path), 2);
+    }
     EXPECT_NE(player_.URL().find(u"tidewarden-chime"), std::u16string::npos);
     EXPECT_EQ(guard.Notice().rfind(u"電台無法播放，改播備用鈴聲", 0), 0u) << Utf16ToUtf8(guard.Notice());
     guard.Cancel();

@@ -513,3 +513,59 @@ TEST(SchedulerDefaults, StartRealProgramsAndTestRealPaths) {
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+// The due timer as plain values.
+class FakeDueTimer : public DueTimer {
+ public:
+  void Arm(int ms) override { armed = ms; }
+  void Disarm() override { armed = -1; }
+  int armed = -1;
+};
+
+// The due timer is armed for the nearest enabled job when that comes before the next tick,
+// disarmed otherwise and whenever the scheduler is off, and never for a job already due.
+TEST_F(SchedulerTest, TheDueTimerIsArmedForTheNearestJobBeforeTheNextTick) {
+  FakeDueTimer due;
+  scheduler_.SetDueTimer(&due);
+  const DateTime now = clock_.now;
+  const DateTime in_ms = 1.0 / 86400000;  // one millisecond
+  SetJobs({Job("later", kMediaApplication, now + 400 * in_ms),
+           Job("sooner but off", kMediaApplication, now + 100 * in_ms, false),
+           Job("far", kMediaApplication, now + 5000 * in_ms)});
+  scheduler_.EnableJobTimer(true);  // the first tick comes in 1000 ms
+  EXPECT_NEAR(due.armed, 401, 2);
+
+  // Nothing comes before the next tick: not armed.
+  Jobs[0].NextRun = now + 3000 * in_ms;
+  scheduler_.ArmDueTimer();
+  EXPECT_EQ(due.armed, -1);
+
+  // A job that is due already (one whose run failed, say) is left to the tick.
+  Jobs[0].NextRun = now - 10 * in_ms;
+  scheduler_.ArmDueTimer();
+  EXPECT_EQ(due.armed, -1);
+
+  // Off: disarmed, and arming asks for nothing.
+  Jobs[0].NextRun = now + 400 * in_ms;
+  scheduler_.ArmDueTimer();
+  EXPECT_NEAR(due.armed, 401, 2);
+  scheduler_.EnableJobTimer(false);
+  EXPECT_EQ(due.armed, -1);
+  scheduler_.ArmDueTimer();
+  EXPECT_EQ(due.armed, -1);
+
+  // A pass that runs the job re-arms for what comes next, within the 2 s period.
+  scheduler_.EnableJobTimer(true);
+  clock_.now = now + 401 * in_ms;
+  Jobs[2].NextRun = clock_.now + 1500 * in_ms;
+  scheduler_.Pass();
+  EXPECT_EQ(Jobs[0].LastRun, clock_.now);
+  EXPECT_EQ(timer_.period, Scheduler::kNearPeriodMs);
+  EXPECT_NEAR(due.armed, 1501, 2);
+}
+
+}  // namespace
+}  // namespace tw

@@ -26,7 +26,8 @@ TEST(DirectoryUrls, SettingIniRepointsEachServiceAndIsNeverWritten) {
       "shoutcastdirectoryurl=http://127.0.0.1:8001/\r\n"
       "IcecastDirectoryUrl =  http://127.0.0.1:8002  \r\n"
       "LiveDoorDirectoryUrl=\r\n"
-      "HinetDirectoryUrl=http://127.0.0.1:8004//\r\n";
+      "HinetDirectoryUrl=http://127.0.0.1:8004//\r\n"
+      "RadioBrowserUrl=http://127.0.0.1:8005/\r\n";
   std::ofstream(ini, std::ios::binary) << content;
   const std::string saved_ini_path = IniPath;
   IniPath = ini;
@@ -36,6 +37,7 @@ TEST(DirectoryUrls, SettingIniRepointsEachServiceAndIsNeverWritten) {
   EXPECT_EQ(ShoutcastDirectoryUrl, u"http://127.0.0.1:8001");
   EXPECT_EQ(IcecastDirectoryUrl, u"http://127.0.0.1:8002");
   EXPECT_EQ(HinetDirectoryUrl, u"http://127.0.0.1:8004");
+  EXPECT_EQ(RadioBrowserUrl, u"http://127.0.0.1:8005");
   EXPECT_EQ(LiveDoorDirectoryUrl, kDefaultLiveDoorDirectoryUrl);  // empty: the built-in one
   EXPECT_EQ(ShoutcastTuneInUrl, kDefaultShoutcastTuneInUrl);      // missing: the built-in one
   EXPECT_EQ(Slurp(ini), content);
@@ -44,6 +46,7 @@ TEST(DirectoryUrls, SettingIniRepointsEachServiceAndIsNeverWritten) {
   LoadDirectoryUrls();
   EXPECT_EQ(ShoutcastDirectoryUrl, kDefaultShoutcastDirectoryUrl);
   EXPECT_EQ(HinetDirectoryUrl, kDefaultHinetDirectoryUrl);
+  EXPECT_EQ(RadioBrowserUrl, u"");  // the public servers, through DNS
   EXPECT_FALSE(std::filesystem::exists(IniPath));
 
   IniPath = saved_ini_path;
