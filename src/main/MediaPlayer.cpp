@@ -1,5 +1,6 @@
 #include "MediaPlayer.h"
 
+#include <dlfcn.h>
 #include <mpv/client.h>
 
 #include <QFileInfo>
@@ -12,13 +13,31 @@
 #include <cstdlib>
 #include <cstring>
 #include <regex>
+#include <type_traits>
+#include <utility>
 
 #include "core/Number.h"
 #include "core/Text.h"
 
 namespace tw {
 
+// The libmpv functions the player calls, looked up in the library when it is loaded.
+struct MpvApi {
+  decltype(&mpv_create) create = nullptr;
+  decltype(&mpv_set_option_string) set_option_string = nullptr;
+  decltype(&mpv_initialize) initialize = nullptr;
+  decltype(&mpv_terminate_destroy) terminate_destroy = nullptr;
+  decltype(&mpv_observe_property) observe_property = nullptr;
+  decltype(&mpv_request_log_messages) request_log_messages = nullptr;
+  decltype(&mpv_set_wakeup_callback) set_wakeup_callback = nullptr;
+  decltype(&mpv_wait_event) wait_event = nullptr;
+  decltype(&mpv_command_async) command_async = nullptr;
+  decltype(&mpv_set_property_async) set_property_async = nullptr;
+};
+
 namespace {
+
+constexpr char kDefaultLibrary[] = "libmpv.so.2";
 
 constexpr int kNetworkTimeoutSeconds = 5;
 constexpr int kMaxEventsPerDrain = 500;
@@ -33,9 +52,10 @@ enum ObservedProperty : uint64_t {
   kPropVolume,
 };
 
-// Options that keep libmpv to what this program asks of it: audio only, silent, and nothing
-// read from the user's own mpv set-up (configuration, scripts, stream helpers, resume files).
-constexpr std::array<std::array<const char*, 2>, 26> kOptions{{
+// Options that keep libmpv to what this program asks of it: audio only, and nothing read from
+// the user's own mpv set-up (configuration, scripts, stream helpers, resume files). The
+// starting volume is the one set on the player.
+constexpr std::array<std::array<const char*, 2>, 25> kOptions{{
     {"config", "no"},
     {"load-scripts", "no"},
     {"ytdl", "no"},
@@ -58,7 +78,6 @@ constexpr std::array<std::array<const char*, 2>, 26> kOptions{{
     {"force-window", "no"},
     {"idle", "yes"},
     {"keep-open", "no"},
-    {"volume", "100"},
     {"volume-max", "100"},
     {"network-timeout", "5"},
     {"audio-client-name", "Tidewarden"},
@@ -129,6 +148,34 @@ bool AllowedScheme(const std::string& scheme) {
   return std::any_of(allowed.begin(), allowed.end(), [&](const char* s) { return scheme == s; });
 }
 
+// Opens the library file and looks up every function the player calls; null when the file
+// cannot be loaded or lacks one of them. A loaded library stays for the rest of the run.
+std::unique_ptr<MpvApi> LoadMpv(const std::string& file) {
+  void* library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return nullptr;
+  auto api = std::make_unique<MpvApi>();
+  bool found = true;
+  const auto find = [&](auto& function, const char* name) {
+    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
+    found = found && function != nullptr;
+  };
+  find(api->create, "mpv_create");
+  find(api->set_option_string, "mpv_set_option_string");
+  find(api->initialize, "mpv_initialize");
+  find(api->terminate_destroy, "mpv_terminate_destroy");
+  find(api->observe_property, "mpv_observe_property");
+  find(api->request_log_messages, "mpv_request_log_messages");
+  find(api->set_wakeup_callback, "mpv_set_wakeup_callback");
+  find(api->wait_event, "mpv_wait_event");
+  find(api->command_async, "mpv_command_async");
+  find(api->set_property_async, "mpv_set_property_async");
+  if (!found) {
+    ::dlclose(library);
+    return nullptr;
+  }
+  return api;
+}
+
 }  // namespace
 
 std::u16string MediaTimeText(double seconds) {
@@ -145,40 +192,91 @@ std::u16string MediaTimeText(double seconds) {
   return Padded2(m) + u":" + Padded2(s);
 }
 
-MediaPlayer::MediaPlayer(const std::string& audio_output, QObject* parent) : QObject(parent) {
+MediaPlayer::MediaPlayer(const std::string& audio_output, QObject* parent)
+    : QObject(parent), audio_output_(audio_output), library_(kDefaultLibrary) {
   // libmpv parses numbers the C way and refuses to start under another numeric locale.
   std::setlocale(LC_NUMERIC, "C");
-  mpv_ = mpv_create();
-  if (mpv_ == nullptr) return;
-  for (const auto& [name, value] : kOptions) mpv_set_option_string(mpv_, name, value);
-  std::string ao = audio_output;
-  if (ao.empty()) {
-    if (const char* env = std::getenv("TW_MPV_AO"); env != nullptr) ao = env;
+  if (audio_output_.empty()) {
+    if (const char* env = std::getenv("TW_MPV_AO"); env != nullptr) audio_output_ = env;
   }
-  if (!ao.empty()) mpv_set_option_string(mpv_, "ao", ao.c_str());
-  if (mpv_initialize(mpv_) < 0) {
-    mpv_terminate_destroy(mpv_);
-    mpv_ = nullptr;
-    return;
-  }
-  mpv_observe_property(mpv_, kPropTimePos, "time-pos", MPV_FORMAT_DOUBLE);
-  mpv_observe_property(mpv_, kPropDuration, "duration", MPV_FORMAT_DOUBLE);
-  mpv_observe_property(mpv_, kPropPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
-  mpv_observe_property(mpv_, kPropCacheBuffering, "cache-buffering-state", MPV_FORMAT_INT64);
-  mpv_observe_property(mpv_, kPropIdleActive, "idle-active", MPV_FORMAT_FLAG);
-  mpv_observe_property(mpv_, kPropIcyTitle, "metadata/by-key/icy-title", MPV_FORMAT_STRING);
-  mpv_observe_property(mpv_, kPropVolume, "volume", MPV_FORMAT_DOUBLE);
-  mpv_request_log_messages(mpv_, "warn");
-  mpv_set_wakeup_callback(mpv_, &MediaPlayer::Wakeup, this);
-  // Events queued before the callback was in place.
-  Wakeup(this);
+  if (const char* env = std::getenv("TW_LIBMPV"); env != nullptr && *env != '\0') library_ = env;
 }
 
 MediaPlayer::~MediaPlayer() {
+  if (loader_.joinable()) loader_.join();
+  if (loaded_mpv_ != nullptr) loaded_api_->terminate_destroy(loaded_mpv_);
   if (mpv_ == nullptr) return;
   // No callback runs once this returns; posted drains die with the object.
-  mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
-  mpv_terminate_destroy(mpv_);
+  api_->set_wakeup_callback(mpv_, nullptr, nullptr);
+  api_->terminate_destroy(mpv_);
+}
+
+void MediaPlayer::BeginStart() {
+  if (start_begun_) return;
+  start_begun_ = true;
+  // Whatever changed the locale since the player was made, libmpv needs it this way.
+  std::setlocale(LC_NUMERIC, "C");
+  loaded_volume_ = volume_;
+  loader_ = std::thread([this] {
+    loaded_api_ = LoadMpv(library_);
+    if (loaded_api_ != nullptr) {
+      mpv_handle* mpv = loaded_api_->create();
+      if (mpv != nullptr) {
+        for (const auto& [name, value] : kOptions) loaded_api_->set_option_string(mpv, name, value);
+        loaded_api_->set_option_string(mpv, "volume", std::to_string(loaded_volume_).c_str());
+        if (!audio_output_.empty()) loaded_api_->set_option_string(mpv, "ao", audio_output_.c_str());
+        if (loaded_api_->initialize(mpv) < 0) {
+          loaded_api_->terminate_destroy(mpv);
+          mpv = nullptr;
+        }
+      }
+      loaded_mpv_ = mpv;
+    }
+    // The destructor waits for this thread, so the player is still there to take the call.
+    QMetaObject::invokeMethod(this, [this] { FinishStart(); }, Qt::QueuedConnection);
+  });
+}
+
+bool MediaPlayer::isAvailable() {
+  BeginStart();
+  FinishStart();
+  return mpv_ != nullptr;
+}
+
+void MediaPlayer::FinishStart() {
+  if (!loader_.joinable()) return;
+  loader_.join();
+  const bool loaded = loaded_api_ != nullptr;
+  if (loaded_mpv_ == nullptr) {
+    if (pending_play_) {
+      pending_play_ = false;
+      ResetMedia();
+      Fail(loaded ? u"播放器無法啟動" : u"無法載入播放元件 libmpv");
+    }
+    return;
+  }
+  api_ = std::move(loaded_api_);
+  mpv_ = std::exchange(loaded_mpv_, nullptr);
+  if (volume_ != loaded_volume_) setVolume(volume_);
+  api_->observe_property(mpv_, kPropTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+  api_->observe_property(mpv_, kPropDuration, "duration", MPV_FORMAT_DOUBLE);
+  api_->observe_property(mpv_, kPropPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
+  api_->observe_property(mpv_, kPropCacheBuffering, "cache-buffering-state", MPV_FORMAT_INT64);
+  api_->observe_property(mpv_, kPropIdleActive, "idle-active", MPV_FORMAT_FLAG);
+  api_->observe_property(mpv_, kPropIcyTitle, "metadata/by-key/icy-title", MPV_FORMAT_STRING);
+  api_->observe_property(mpv_, kPropVolume, "volume", MPV_FORMAT_DOUBLE);
+  api_->request_log_messages(mpv_, "warn");
+  api_->set_wakeup_callback(mpv_, &MediaPlayer::Wakeup, this);
+  // Events queued before the callback was in place.
+  Wakeup(this);
+  if (pending_play_) {
+    pending_play_ = false;
+    if (!SendLoad()) {
+      awaiting_start_ = false;
+      load_active_ = false;
+      Fail(u"播放器無法接受此位址");
+    }
+  }
 }
 
 void MediaPlayer::Wakeup(void* self) {
@@ -196,7 +294,7 @@ void MediaPlayer::Wakeup(void* self) {
 void MediaPlayer::DrainEvents() {
   if (mpv_ == nullptr) return;
   for (int i = 0; i < kMaxEventsPerDrain; ++i) {
-    mpv_event* event = mpv_wait_event(mpv_, 0);
+    mpv_event* event = api_->wait_event(mpv_, 0);
     if (event->event_id == MPV_EVENT_NONE) return;
     HandleEvent(*event);
   }
@@ -208,13 +306,20 @@ void MediaPlayer::setURL(const std::u16string& url) { url_ = url; }
 
 bool MediaPlayer::SendCommand(const char* const* args, uint64_t serial) {
   // libmpv takes a non-const array but does not change it.
-  return mpv_command_async(mpv_, serial, const_cast<const char**>(args)) >= 0;
+  return api_->command_async(mpv_, serial, const_cast<const char**>(args)) >= 0;
+}
+
+bool MediaPlayer::SendLoad() {
+  const char* args[] = {"loadfile", load_address_.c_str(), "replace", nullptr};
+  return SendCommand(args, serial_);
 }
 
 bool MediaPlayer::play() {
   ResetMedia();
-  if (mpv_ == nullptr) {
-    Fail(u"播放器無法啟動");
+  pending_play_ = false;
+  const bool loading = loader_.joinable();
+  if (mpv_ == nullptr && start_begun_ && !loading) {
+    Fail(loaded_api_ == nullptr && api_ == nullptr ? u"無法載入播放元件 libmpv" : u"播放器無法啟動");
     return false;
   }
   const std::string scheme = SchemeOf(url_);
@@ -236,8 +341,10 @@ bool MediaPlayer::play() {
   ++serial_;
   if (!refusal.empty()) {
     // Whatever played before does not go on behind the failure.
-    const char* args[] = {"stop", nullptr};
-    SendCommand(args, serial_);
+    if (mpv_ != nullptr) {
+      const char* args[] = {"stop", nullptr};
+      SendCommand(args, serial_);
+    }
     Fail(refusal);
     return true;
   }
@@ -245,9 +352,14 @@ bool MediaPlayer::play() {
   awaiting_start_ = true;
   load_active_ = true;
   SetState(kStateTransitioning, network_ ? u"正在連線..." : u"正在開啟檔案...");
-  const std::string utf8 = Utf16ToUtf8(address);
-  const char* args[] = {"loadfile", utf8.c_str(), "replace", nullptr};
-  if (!SendCommand(args, serial_)) {
+  load_address_ = Utf16ToUtf8(address);
+  if (mpv_ == nullptr) {
+    // Sent once libmpv runs; a failure to load it ends this play stopped with the reason.
+    pending_play_ = true;
+    BeginStart();
+    return true;
+  }
+  if (!SendLoad()) {
     awaiting_start_ = false;
     load_active_ = false;
     Fail(u"播放器無法接受此位址");
@@ -257,6 +369,7 @@ bool MediaPlayer::play() {
 
 void MediaPlayer::stop() {
   if (state_ == kStateUndefined) return;
+  pending_play_ = false;
   if (mpv_ != nullptr) {
     ++serial_;
     const char* args[] = {"stop", nullptr};
@@ -267,6 +380,7 @@ void MediaPlayer::stop() {
 }
 
 void MediaPlayer::close() {
+  pending_play_ = false;
   if (mpv_ != nullptr) {
     ++serial_;
     const char* args[] = {"stop", nullptr};
@@ -280,7 +394,7 @@ void MediaPlayer::setCurrentPosition(double seconds) {
   if (mpv_ == nullptr || !media_active_ || !std::isfinite(seconds)) return;
   seconds = std::max(0.0, seconds);
   if (duration_known_) seconds = std::min(seconds, duration_);
-  mpv_set_property_async(mpv_, 0, "time-pos", MPV_FORMAT_DOUBLE, &seconds);
+  api_->set_property_async(mpv_, 0, "time-pos", MPV_FORMAT_DOUBLE, &seconds);
   position_ = seconds;
 }
 
@@ -291,7 +405,7 @@ void MediaPlayer::setVolume(int volume) {
     return;
   }
   double value = volume;
-  mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &value);
+  api_->set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &value);
 }
 
 void MediaPlayer::ResetMedia() {

@@ -2,16 +2,22 @@
 // The main window's audio player (`wmp`): local audio files, http, https and mms streams and
 // .pls/.m3u playlists, played by libmpv. Every call returns at once; libmpv works on its own
 // threads and its events are handled on the thread that owns the player (the UI thread).
+// libmpv is loaded on the first play, on a thread of its own, so that a program that never
+// plays never maps it and the many libraries it brings, and the window does not wait for it.
 #include <QElapsedTimer>
 #include <QObject>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
 
 struct mpv_handle;
 struct mpv_event;
 
 namespace tw {
+
+struct MpvApi;
 
 // Player states, as the status line reads them.
 enum PlayState : int {
@@ -55,12 +61,14 @@ class MediaPlayer : public QObject, public AudioPlayer {
 
  public:
   // audio_output names libmpv's audio output ("null" plays silently in real time). Empty takes
-  // $TW_MPV_AO when set, else libmpv's own choice for the machine.
+  // $TW_MPV_AO when set, else libmpv's own choice for the machine. The library file is
+  // libmpv.so.2, or the one $TW_LIBMPV names.
   explicit MediaPlayer(const std::string& audio_output = {}, QObject* parent = nullptr);
   ~MediaPlayer() override;
 
-  // False when libmpv could not be started; the player then only reports failures.
-  bool isAvailable() const { return mpv_ != nullptr; }
+  // Loads and starts libmpv unless that was done or tried already, waiting for it; false when
+  // it could not be loaded or started, and the player then only reports failures.
+  bool isAvailable();
 
   void setURL(const std::u16string& url) override;
   const std::u16string& URL() const { return url_; }
@@ -74,7 +82,8 @@ class MediaPlayer : public QObject, public AudioPlayer {
   bool durationKnown() const override { return duration_known_; }
 
   void setVolume(int volume) override;
-  // The volume as libmpv last reported it (the value set, once libmpv has applied it).
+  // The volume as libmpv last reported it (the value set, once libmpv has applied it); before
+  // libmpv is loaded, the value set, which it starts with.
   int volume() const { return volume_; }
 
   int playState() const override { return state_; }
@@ -96,6 +105,12 @@ class MediaPlayer : public QObject, public AudioPlayer {
   void stateChanged();
 
  private:
+  // Begins loading libmpv and starting its player, once, on the loader thread.
+  void BeginStart();
+  // Takes over what the loader made (on the UI thread): sets libmpv up and sends the play
+  // asked for meanwhile, or reports the failure to it. Nothing once done.
+  void FinishStart();
+  bool SendLoad();
   static void Wakeup(void* self);
   void DrainEvents();
   void HandleEvent(const mpv_event& event);
@@ -110,7 +125,18 @@ class MediaPlayer : public QObject, public AudioPlayer {
   bool Synced() const { return acked_serial_ == serial_; }
   bool SendCommand(const char* const* args, uint64_t serial);
 
-  mpv_handle* mpv_ = nullptr;
+  std::string audio_output_;
+  std::string library_;
+  bool start_begun_ = false;
+  // The loader's results, read once it has ended.
+  std::thread loader_;
+  std::unique_ptr<MpvApi> loaded_api_;
+  mpv_handle* loaded_mpv_ = nullptr;
+  int loaded_volume_ = 100;    // the volume libmpv was started with
+  bool pending_play_ = false;  // a play waits for the loader; load_address_ is what it plays
+  std::string load_address_;
+  std::unique_ptr<MpvApi> api_;  // set once the library is loaded and its functions found
+  mpv_handle* mpv_ = nullptr;    // set once libmpv runs
   std::atomic<bool> wake_pending_{false};
 
   std::u16string url_;

@@ -5,8 +5,10 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -377,6 +379,101 @@ TEST_F(MediaPlayerTest, TheUsersOwnMpvSetUpIsNeverLoaded) {
     EXPECT_EQ(p.volume(), 100);
   }
   EXPECT_TRUE(fs::is_empty(marks)) << fs::directory_iterator(marks)->path();
+}
+
+// Whether libmpv is mapped into this process.
+bool LibmpvMapped() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("/libmpv.so") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A player that has not played leaves libmpv unloaded; the first play loads it, starting with
+// the volume set before. Run in a process of its own, where no other player has loaded it.
+TEST_F(MediaPlayerTest, LibmpvLoadsOnTheFirstPlayWithTheVolumeSetBefore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto run = [&] {
+    const auto fail = [](const std::string& why) {
+      std::fprintf(stderr, "%s\n", why.c_str());
+      std::_Exit(1);
+    };
+    MediaPlayer p("null");
+    p.setVolume(35);
+    p.setURL(Utf8ToUtf16(wav3_));
+    p.setCurrentPosition(1);
+    p.stop();
+    p.close();
+    test::Pump(200);
+    if (LibmpvMapped()) fail("libmpv is mapped before the first play");
+    if (p.playState() != kStateUndefined || !p.status().empty() || p.volume() != 35 ||
+        p.currentPosition() != 0 || p.durationKnown())
+      fail("the player before its first play is not idle with the volume set");
+    if (!p.play()) fail("the first play was refused: " + U8(p.status()));
+    if (!WaitState(p, kStatePlaying, 5000)) fail("never played: " + U8(p.status()));
+    if (!LibmpvMapped()) fail("libmpv is not mapped while playing");
+    test::Pump(300);
+    if (p.volume() != 35) fail("libmpv reports the volume " + std::to_string(p.volume()));
+    p.setVolume(60);
+    if (!WaitUntil([&] { return p.volume() == 60; }, 2000)) fail("a later volume did not reach libmpv");
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+// The first play waits for libmpv to load; what is asked of the player meanwhile holds.
+TEST_F(MediaPlayerTest, StopsAndPlaysWhileLibmpvLoadsHold) {
+  {
+    MediaPlayer p("null");
+    Play(p, wav40_);
+    p.stop();
+    test::Pump(1500);
+    EXPECT_EQ(p.playState(), kStateStopped);
+    EXPECT_EQ(U8(p.status()), "已停止");
+    EXPECT_EQ(p.currentPosition(), 0);
+    EXPECT_FALSE(p.durationKnown());
+  }
+  {
+    MediaPlayer p("null");
+    Play(p, wav40_);
+    p.close();
+    Play(p, wav3_);
+    ASSERT_TRUE(WaitState(p, kStatePlaying, 5000)) << U8(p.status());
+    EXPECT_NEAR(p.duration(), 3.0, 0.05);
+  }
+}
+
+TEST_F(MediaPlayerTest, AMissingOrBrokenLibmpvFailsThePlayAndSaysSo) {
+  test::WriteBytes(Path("libmpv-broken.so.2"), "not a shared library");
+  const struct {
+    const char* name;
+    std::string file;
+  } cases[] = {
+      {"missing", Path("gone/libmpv.so.2")},
+      {"not a library", Path("libmpv-broken.so.2")},
+      {"without the player's functions", "libc.so.6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEnv env("TW_LIBMPV", c.file);
+    MediaPlayer p("null");
+    p.setVolume(40);
+    p.setURL(Utf8ToUtf16(wav3_));
+    // The first play learns of it from the loader, the next ones at once.
+    p.play();
+    ASSERT_TRUE(WaitState(p, kStateStopped, 5000)) << U8(p.status());
+    EXPECT_EQ(U8(p.status()), "無法播放：無法載入播放元件 libmpv");
+    EXPECT_FALSE(p.isAvailable());
+    // The rest of the player goes on as without media.
+    p.stop();
+    EXPECT_EQ(U8(p.status()), "已停止");
+    EXPECT_FALSE(p.play());
+    EXPECT_EQ(U8(p.status()), "無法播放：無法載入播放元件 libmpv");
+    p.close();
+    EXPECT_EQ(p.playState(), kStateUndefined);
+    EXPECT_EQ(p.volume(), 40);
+  }
 }
 
 }  // namespace
