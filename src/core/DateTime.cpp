@@ -1,7 +1,6 @@
 #include "DateTime.h"
 
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 
 #include "Number.h"
@@ -201,7 +200,7 @@ int64_t MinuteBoundariesBetween(DateTime a, DateTime b) {
   return FloorDiv(ToLinearMs(b), 60000) - FloorDiv(ToLinearMs(a), 60000);
 }
 
-std::u16string FormatGeneralDate(DateTime value) {
+void AppendGeneralDate(std::u16string& out, DateTime value) {
   static const int64_t kFirstSecond = FloorDiv(ToLinearMs(kMinDateTime), 1000);
   static const int64_t kLastSecond = FloorDiv(ToLinearMs(kMaxDateTime) + 500, 1000);
   // Before 1899 the whole part counts days back, so the first day of year 100 runs from
@@ -212,21 +211,48 @@ std::u16string FormatGeneralDate(DateTime value) {
   if (seconds < kFirstSecond) seconds = kFirstSecond;
   if (seconds > kLastSecond) seconds = kLastSecond;
   const int64_t day = FloorDiv(seconds, 86400);
-  const int64_t in_day = seconds - day * 86400;
-  DateFields f = FieldsFromDate(FromLinearMs(seconds * 1000));
-  std::string out;
-  char buf[48];
+  const int in_day = static_cast<int>(seconds - day * 86400);
+
+  // The longest text is "9999/12/31 下午 11:59:59", 22 code units.
+  char16_t buf[24];
+  char16_t* p = buf;
+  auto two = [&p](int v) {
+    *p++ = static_cast<char16_t>(u'0' + v / 10);
+    *p++ = static_cast<char16_t>(u'0' + v % 10);
+  };
+  auto one_or_two = [&p, &two](int v) {
+    if (v >= 10) return two(v);
+    *p++ = static_cast<char16_t>(u'0' + v);
+  };
   if (day != 0) {
-    std::snprintf(buf, sizeof buf, "%04d/%d/%d", f.year, f.month, f.day);
-    out = buf;
+    int year = 0, month = 0, date = 0;
+    CivilFromDays(day + kEpochOffset, year, month, date);
+    two(year / 100);  // years 100 to 9999: always four digits
+    two(year % 100);
+    *p++ = u'/';
+    one_or_two(month);
+    *p++ = u'/';
+    one_or_two(date);
   }
   if (in_day != 0 || day == 0) {
-    const int h12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
-    std::snprintf(buf, sizeof buf, "%s%s %02d:%02d:%02d", out.empty() ? "" : " ",
-                  f.hour < 12 ? "上午" : "下午", h12, f.minute, f.second);
-    out += buf;
+    if (day != 0) *p++ = u' ';
+    const int hour = in_day / 3600;
+    *p++ = hour < 12 ? u'上' : u'下';
+    *p++ = u'午';
+    *p++ = u' ';
+    two(hour % 12 == 0 ? 12 : hour % 12);
+    *p++ = u':';
+    two(in_day / 60 % 60);
+    *p++ = u':';
+    two(in_day % 60);
   }
-  return Utf8ToUtf16(out);
+  out.append(buf, static_cast<size_t>(p - buf));
+}
+
+std::u16string FormatGeneralDate(DateTime value) {
+  std::u16string out;
+  AppendGeneralDate(out, value);
+  return out;
 }
 
 std::optional<DateTime> ParseGeneralDate(std::u16string_view text) {
