@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -93,8 +94,13 @@ void AppendFieldText(std::u16string& out, std::u16string_view text) {
   size_t begin = 0, end = text.size();
   while (begin < end && (text[begin] == u' ' || CutsTheLine(text[begin]))) ++begin;
   while (end > begin && (text[end - 1] == u' ' || CutsTheLine(text[end - 1]))) --end;
+  text = text.substr(begin, end - begin);
+  // Most texts have none of the three, which one branch-free pass tells.
+  bool cut = false;
+  for (const char16_t c : text) cut |= CutsTheLine(c);
   const size_t at = out.size();
-  out.append(text, begin, end - begin);
+  out.append(text);
+  if (!cut) return;
   for (size_t i = at; i < out.size(); ++i) {
     if (CutsTheLine(out[i])) out[i] = u' ';
   }
@@ -325,7 +331,12 @@ SaveResult SaveJobs() {
     g_blocked_path.clear();
   }
   OpenTextForWrite(JobListPath);
-  // One line buffer for the whole table.
+  // Room for the whole file at once (a date text is at most 22 code units), and one line
+  // buffer for the whole table.
+  size_t units = 0;
+  for (const auto& job : Jobs) units += job.Name.size() + job.Source.size() + 96;
+  for (const auto& line : KeptJobLines) units += line.size() + kLineBreak.size();
+  g_write_bytes.reserve(std::min(units * 2, kMaxJobFileBytes + 1));
   std::u16string line;
   for (const auto& job : Jobs) {
     if (job.Deleted) continue;

@@ -127,12 +127,12 @@ std::u16string Windows1252ToUtf16(std::string_view bytes) {
 }
 
 void AppendUtf16Le(std::string& out, std::u16string_view text) {
-  const size_t at = out.size();
-  out.resize(at + text.size() * 2);
-  char* p = out.data() + at;
   if constexpr (std::endian::native == std::endian::little) {
-    if (!text.empty()) std::memcpy(p, text.data(), text.size() * 2);
+    out.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
   } else {
+    const size_t at = out.size();
+    out.resize(at + text.size() * 2);
+    char* p = out.data() + at;
     for (const char16_t c : text) {
       *p++ = static_cast<char>(c & 0xFF);
       *p++ = static_cast<char>(c >> 8);
