@@ -183,15 +183,23 @@ DateTime AddDays(DateTime value, int64_t days) {
 DateTime Now() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  DateFields f;
-  f.year = local.tm_year + 1900;
-  f.month = local.tm_mon + 1;
-  f.day = local.tm_mday;
-  f.hour = local.tm_hour;
-  f.minute = local.tm_min;
-  f.second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second reads as :59
+  // The local time of a second is worked out once: a loop that reads the clock for every job
+  // does not pay for the time-zone conversion each time.
+  thread_local time_t cached_second = 0;
+  thread_local bool cached = false;
+  thread_local DateFields f;
+  if (!cached || ts.tv_sec != cached_second) {
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    f.year = local.tm_year + 1900;
+    f.month = local.tm_mon + 1;
+    f.day = local.tm_mday;
+    f.hour = local.tm_hour;
+    f.minute = local.tm_min;
+    f.second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second reads as :59
+    cached_second = ts.tv_sec;
+    cached = true;
+  }
   f.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
   return DateFromFields(f).value_or(0.0);
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "core/FileWrite.h"
 #include "core/Ini.h"
@@ -86,6 +87,21 @@ void AppendDecimal(std::u16string& out, int32_t value) {
   out.append(p, static_cast<size_t>(end - p));
 }
 
+// True when a code unit of text is below 14, as TAB, LF and CR are; four units at a time
+// (a unit below 14 sets the top bit of its lane in the subtraction, which no other unit does).
+bool HasUnitBelow14(std::u16string_view text) {
+  size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    uint64_t x;
+    std::memcpy(&x, text.data() + i, sizeof x);
+    if (((x - 0x000E000E000E000EULL) & ~x & 0x8000800080008000ULL) != 0) return true;
+  }
+  for (; i < text.size(); ++i) {
+    if (text[i] < 14) return true;
+  }
+  return false;
+}
+
 bool CutsTheLine(char16_t c) { return c == u'\t' || c == u'\r' || c == u'\n'; }
 
 // A name or source as it goes into its field: TAB and line-break characters would cut the
@@ -95,12 +111,9 @@ void AppendFieldText(std::u16string& out, std::u16string_view text) {
   while (begin < end && (text[begin] == u' ' || CutsTheLine(text[begin]))) ++begin;
   while (end > begin && (text[end - 1] == u' ' || CutsTheLine(text[end - 1]))) --end;
   text = text.substr(begin, end - begin);
-  // Most texts have none of the three, which one branch-free pass tells.
-  bool cut = false;
-  for (const char16_t c : text) cut |= CutsTheLine(c);
   const size_t at = out.size();
   out.append(text);
-  if (!cut) return;
+  if (!HasUnitBelow14(text)) return;  // most texts: none of the three
   for (size_t i = at; i < out.size(); ++i) {
     if (CutsTheLine(out[i])) out[i] = u' ';
   }

@@ -191,7 +191,8 @@ TEST(JobTextReference, DateTextIsTheReferenceTextAndReadsBackToItsSecond) {
 TEST(JobTextReference, JobLinesAreTheReferenceLines) {
   const std::u16string texts[] = {u"",         u"鬧鐘",           u"  前後空白  ",
                                   u"\t開頭的定位", u"中\t間\r\n斷行", u"結尾\r\n",
-                                  u" \t \n ",   u"a\\r\\nb",       u"http://127.0.0.1/x.mp3"};
+                                  u" \t \n ",   u"a\\r\\nb",       u"http://127.0.0.1/x.mp3",
+                                  u"abcdefg\th", u"abcd\rx",      u"排程\n"};
   const int32_t numbers[] = {0, 1, 9, 10, 59, 90, 1440, -1, -10, 2147483647, -2147483647 - 1};
   const std::vector<DateTime> dates = GeneratedDates();
   Random random{7};
