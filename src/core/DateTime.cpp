@@ -263,7 +263,62 @@ std::u16string FormatGeneralDate(DateTime value) {
   return out;
 }
 
+namespace {
+
+// The text exactly as AppendGeneralDate writes it, read straight into its fields: true and
+// the fields when it is one; false for anything else, which the full reader then takes.
+bool ReadWrittenForm(std::u16string_view s, DateFields& f) {
+  size_t i = 0;
+  auto digit = [&s, &i](int& value) {
+    if (i >= s.size() || !IsDigit(s[i])) return false;
+    value = value * 10 + (s[i++] - u'0');
+    return true;
+  };
+  // One or two digits, the first not 0 when there are two.
+  auto small = [&](int& value) {
+    value = 0;
+    if (!digit(value) || value == 0) return false;
+    digit(value);
+    return true;
+  };
+  auto two = [&](int& value) {
+    value = 0;
+    return digit(value) && digit(value);
+  };
+  if (!s.empty() && IsDigit(s[0])) {
+    f.year = 0;
+    for (int n = 0; n < 4; ++n) {
+      if (!digit(f.year)) return false;
+    }
+    if (i >= s.size() || s[i++] != u'/' || !small(f.month)) return false;
+    if (i >= s.size() || s[i++] != u'/' || !small(f.day)) return false;
+    if (i == s.size()) return true;
+    if (s[i++] != u' ') return false;
+  }
+  if (s.size() - i != 11 || (s[i] != u'上' && s[i] != u'下') || s[i + 1] != u'午' ||
+      s[i + 2] != u' ') {
+    return false;
+  }
+  const bool afternoon = s[i] == u'下';
+  i += 3;
+  if (!two(f.hour) || s[i++] != u':' || !two(f.minute) || s[i++] != u':' || !two(f.second)) {
+    return false;
+  }
+  if (f.hour > 12 || f.minute > 59 || f.second > 59) return false;
+  if (f.hour == 12) f.hour = 0;
+  if (afternoon) f.hour += 12;
+  return true;
+}
+
+}  // namespace
+
 std::optional<DateTime> ParseGeneralDate(std::u16string_view text) {
+  // The form the writer writes, read first without the general rules.
+  DateFields written;
+  if (ReadWrittenForm(text, written)) {
+    if (const auto value = DateFromFields(written)) return value;
+  }
+
   size_t b = 0, e = text.size();
   while (b < e && (text[b] == u' ' || text[b] == u'\t')) ++b;
   while (e > b && (text[e - 1] == u' ' || text[e - 1] == u'\t')) --e;

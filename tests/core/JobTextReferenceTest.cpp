@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -186,6 +187,38 @@ TEST(JobTextReference, DateTextIsTheReferenceTextAndReadsBackToItsSecond) {
     ASSERT_TRUE(back) << value << " -> " << Utf16ToUtf8(text);
     ASSERT_EQ(*back, FromLinearMs(seconds * 1000)) << value << " -> " << Utf16ToUtf8(text);
   }
+}
+
+// The reader takes the written form on a short path of its own. A text with a space in front
+// never takes it, and the general reader drops that space, so ParseGeneralDate(" " + text) is
+// what the general reader alone makes of text.
+TEST(JobTextReference, TextsNearTheWrittenFormReadAsTheGeneralReaderReadsThem) {
+  const char16_t alphabet[] = u"0123456789/: 上下午AP-x";
+  const std::vector<DateTime> dates = GeneratedDates();
+  Random random{4242};
+  int accepted = 0;
+  for (int i = 0; i < 60000; ++i) {
+    int64_t unused = 0;
+    std::u16string text = ReferenceDate(dates[random.Below(static_cast<int>(dates.size()))], unused);
+    // Most texts get one to three edits: a unit replaced, dropped or put in.
+    const int edits = i % 5 == 0 ? 0 : 1 + random.Below(3);
+    for (int e = 0; e < edits && !text.empty(); ++e) {
+      const size_t at = static_cast<size_t>(random.Below(static_cast<int>(text.size())));
+      const char16_t unit = alphabet[random.Below(static_cast<int>(std::size(alphabet)) - 1)];
+      switch (random.Below(3)) {
+        case 0: text[at] = unit; break;
+        case 1: text.erase(at, 1); break;
+        default: text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), unit); break;
+      }
+    }
+    const auto general = ParseGeneralDate(u" " + text);
+    const auto value = ParseGeneralDate(text);
+    ASSERT_EQ(value.has_value(), general.has_value()) << Utf16ToUtf8(text);
+    if (!general) continue;
+    ++accepted;
+    ASSERT_EQ(*value, *general) << Utf16ToUtf8(text);
+  }
+  EXPECT_GT(accepted, 12000);  // the unchanged texts, and edits that still read
 }
 
 TEST(JobTextReference, JobLinesAreTheReferenceLines) {
