@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -119,9 +120,33 @@ void AppendFieldText(std::u16string& out, std::u16string_view text) {
   }
 }
 
+// Where the next CR LF starts at or after pos; npos when there is none.
+size_t FindLineBreak(std::u16string_view text, size_t pos) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // The byte search of the C library is far quicker than a unit-by-unit loop: it finds the
+    // low byte 0D of each CR, and the few other units that share it are passed over.
+    const char* bytes = reinterpret_cast<const char*>(text.data());
+    const size_t size = text.size() * 2;
+    size_t at = pos * 2;
+    while (at < size) {
+      const void* hit = std::memchr(bytes + at, '\r', size - at);
+      if (hit == nullptr) return std::u16string_view::npos;
+      at = static_cast<size_t>(static_cast<const char*>(hit) - bytes);
+      if (at % 2 == 0) {
+        const size_t unit = at / 2;
+        if (text[unit] == u'\r' && unit + 1 < text.size() && text[unit + 1] == u'\n') return unit;
+      }
+      ++at;
+    }
+    return std::u16string_view::npos;
+  } else {
+    return text.find(kLineBreak, pos);
+  }
+}
+
 // The next line of the read buffer, as ReadTextLine gives it, without copying it.
 bool NextLine(std::u16string_view& line) {
-  const size_t at = g_read_text.find(kLineBreak, g_read_pos);
+  const size_t at = FindLineBreak(g_read_text, g_read_pos);
   if (at == std::u16string::npos) return false;
   line = std::u16string_view(g_read_text).substr(g_read_pos, at - g_read_pos);
   g_read_pos = at + kLineBreak.size();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace tw {
@@ -142,6 +143,12 @@ void AppendUtf16Le(std::string& out, std::u16string_view text) {
 
 void AppendUtf16LeUnits(std::u16string& out, std::string_view bytes) {
   const size_t count = bytes.size() / 2;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (reinterpret_cast<uintptr_t>(bytes.data()) % alignof(char16_t) == 0) {
+      out.append(reinterpret_cast<const char16_t*>(bytes.data()), count);
+      return;
+    }
+  }
   const size_t at = out.size();
   out.resize(at + count);
   char16_t* units = out.data() + at;

@@ -221,6 +221,38 @@ TEST(JobTextReference, TextsNearTheWrittenFormReadAsTheGeneralReaderReadsThem) {
   EXPECT_GT(accepted, 12000);  // the unchanged texts, and edits that still read
 }
 
+// Lines are cut only at CR LF, whatever other units share a byte with CR or LF: 不 is 4E0D,
+// and 0A0D, 0D0A and 0D0D hold both bytes the other way round or twice.
+TEST(JobTextReference, LinesAreCutWhereTheReferenceCutsThem) {
+  const char16_t alphabet[] = {u'\r', u'\n', u'a', u'不', 0x0A0D, 0x0D0A, 0x0D0D, 0x0D00, u'\t'};
+  const std::string path = testing::TempDir() + "tw-line-reference.dbs";
+  Random random{31};
+  for (int i = 0; i < 400; ++i) {
+    std::u16string text;
+    const int size = random.Below(40);
+    for (int n = 0; n < size; ++n) text += alphabet[random.Below(std::size(alphabet))];
+    std::string bytes = "\xFF\xFE";
+    AppendUtf16Le(bytes, text);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+
+    std::vector<std::u16string> expected;
+    const std::u16string all = text + u"\r\n";
+    for (size_t start = 0, at; (at = all.find(u"\r\n", start)) != std::u16string::npos;
+         start = at + 2) {
+      expected.push_back(all.substr(start, at - start));
+    }
+    std::vector<std::u16string> lines;
+    std::u16string line;
+    ASSERT_TRUE(OpenTextForRead(path));
+    while (ReadTextLine(line)) lines.push_back(line);
+    ASSERT_EQ(lines, expected) << i;
+  }
+  std::remove(path.c_str());
+}
+
 TEST(JobTextReference, JobLinesAreTheReferenceLines) {
   const std::u16string texts[] = {u"",         u"鬧鐘",           u"  前後空白  ",
                                   u"\t開頭的定位", u"中\t間\r\n斷行", u"結尾\r\n",
