@@ -31,7 +31,8 @@ size_t g_read_pos = 0;
 TextReadResult g_read_result = TextReadResult::Missing;
 
 std::string g_write_path;
-std::string g_write_bytes;
+// The text of the file being written, from its byte-order mark U+FEFF on.
+std::u16string g_write_text;
 bool g_write_open = false;
 
 // An unreadable JobList.dbs that could not be moved aside: nothing may be written over it.
@@ -242,25 +243,33 @@ TextReadResult LastTextReadResult() { return g_read_result; }
 
 bool OpenTextForWrite(const std::string& path) {
   g_write_path = path;
-  g_write_bytes.assign("\xFF\xFE");
+  g_write_text.assign(1, u'\uFEFF');
   g_write_open = !path.empty();
   return g_write_open;
 }
 
 void WriteTextLine(std::u16string_view text) {
   if (!g_write_open) return;
-  AppendUtf16Le(g_write_bytes, text);
-  AppendUtf16Le(g_write_bytes, kLineBreak);
+  g_write_text += text;
+  g_write_text += kLineBreak;
 }
 
 SaveResult CloseTextWrite() {
   if (!g_write_open) return SaveResult::Failed(SaveError::Other, EBADF);
   g_write_open = false;
-  std::string bytes;
-  bytes.swap(g_write_bytes);
+  std::u16string text;
+  text.swap(g_write_text);
   // A file the reader would refuse is never written: the old table stays in its place.
-  if (bytes.size() > kMaxJobFileBytes) return SaveResult::Failed(SaveError::TooLarge, EFBIG);
-  return WriteFileReplacing(g_write_path, bytes);
+  if (text.size() * 2 > kMaxJobFileBytes) return SaveResult::Failed(SaveError::TooLarge, EFBIG);
+  if constexpr (std::endian::native == std::endian::little) {
+    // The code units in memory are the bytes of the file already.
+    const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    return WriteFileReplacing(g_write_path, bytes);
+  } else {
+    std::string bytes;
+    AppendUtf16Le(bytes, text);
+    return WriteFileReplacing(g_write_path, bytes);
+  }
 }
 
 void AppendJobLine(std::u16string& line, const ScheduleJob& job) {
@@ -368,19 +377,18 @@ SaveResult SaveJobs() {
     }
     g_blocked_path.clear();
   }
-  OpenTextForWrite(JobListPath);
-  // Room for the whole file at once (a date text is at most 22 code units), and one line
-  // buffer for the whole table.
-  size_t units = 0;
-  for (const auto& job : Jobs) units += job.Name.size() + job.Source.size() + 96;
-  for (const auto& line : KeptJobLines) units += line.size() + kLineBreak.size();
-  g_write_bytes.reserve(std::min(units * 2, kMaxJobFileBytes + 1));
-  std::u16string line;
-  for (const auto& job : Jobs) {
-    if (job.Deleted) continue;
-    line.clear();
-    AppendJobLine(line, job);
-    WriteTextLine(line);
+  if (OpenTextForWrite(JobListPath)) {
+    // Room for the whole file at once (a date text is at most 22 code units); each line is
+    // built in place at the end of the text.
+    size_t units = 1;
+    for (const auto& job : Jobs) units += job.Name.size() + job.Source.size() + 64;
+    for (const auto& line : KeptJobLines) units += line.size() + kLineBreak.size();
+    g_write_text.reserve(std::min(units, kMaxJobFileBytes / 2 + 1));
+    for (const auto& job : Jobs) {
+      if (job.Deleted) continue;
+      AppendJobLine(g_write_text, job);
+      g_write_text += kLineBreak;
+    }
   }
   for (const auto& line : KeptJobLines) WriteTextLine(line);
   const SaveResult result = CloseTextWrite();

@@ -199,7 +199,8 @@ TEST(JobTextReference, TextsNearTheWrittenFormReadAsTheGeneralReaderReadsThem) {
   int accepted = 0;
   for (int i = 0; i < 60000; ++i) {
     int64_t unused = 0;
-    std::u16string text = ReferenceDate(dates[random.Below(static_cast<int>(dates.size()))], unused);
+    const DateTime value = dates[random.Below(static_cast<int>(dates.size()))];
+    std::u16string text = ReferenceDate(value, unused);
     // Most texts get one to three edits: a unit replaced, dropped or put in.
     const int edits = i % 5 == 0 ? 0 : 1 + random.Below(3);
     for (int e = 0; e < edits && !text.empty(); ++e) {
@@ -212,11 +213,11 @@ TEST(JobTextReference, TextsNearTheWrittenFormReadAsTheGeneralReaderReadsThem) {
       }
     }
     const auto general = ParseGeneralDate(u" " + text);
-    const auto value = ParseGeneralDate(text);
-    ASSERT_EQ(value.has_value(), general.has_value()) << Utf16ToUtf8(text);
+    const auto read = ParseGeneralDate(text);
+    ASSERT_EQ(read.has_value(), general.has_value()) << Utf16ToUtf8(text);
     if (!general) continue;
     ++accepted;
-    ASSERT_EQ(*value, *general) << Utf16ToUtf8(text);
+    ASSERT_EQ(*read, *general) << Utf16ToUtf8(text);
   }
   EXPECT_GT(accepted, 12000);  // the unchanged texts, and edits that still read
 }
@@ -296,7 +297,8 @@ TEST(JobTextReference, LinesAreReadAsTheReferenceReadsThem) {
     const int fields = 4 + random.Below(3);  // 4 to 6 fields
     for (int f = 1; f < fields; ++f) {
       line += u'\t';
-      line += f <= 2 ? names[random.Below(std::size(names))] : dates[random.Below(std::size(dates))];
+      line += f <= 2 ? names[random.Below(std::size(names))]
+                     : dates[random.Below(std::size(dates))];
     }
     ScheduleJob expected, job;
     const bool expected_ok = ReferenceParse(line, expected);
