@@ -1,5 +1,6 @@
 #include "DateTime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -158,7 +159,11 @@ DateFields FieldsFromDate(DateTime value) {
 int64_t ToLinearMs(DateTime value) {
   if (!std::isfinite(value)) return 0;
   const double day = std::trunc(value);
-  const auto time_ms = static_cast<int64_t>(std::llround(std::fabs(value - day) * kMsPerDay));
+  // Rounded half away from zero, as llround does; the product is below 2^27, so its whole
+  // part and the rest are exact.
+  const double ms = std::fabs(value - day) * kMsPerDay;
+  auto time_ms = static_cast<int64_t>(ms);
+  if (ms - static_cast<double>(time_ms) >= 0.5) ++time_ms;
   return static_cast<int64_t>(day) * kMsPerDay + time_ms;
 }
 
@@ -233,14 +238,30 @@ void AppendGeneralDate(std::u16string& out, DateTime value) {
     *p++ = static_cast<char16_t>(u'0' + v);
   };
   if (day != 0) {
-    int year = 0, month = 0, date = 0;
-    CivilFromDays(day + kEpochOffset, year, month, date);
-    two(year / 100);  // years 100 to 9999: always four digits
-    two(year % 100);
-    *p++ = u'/';
-    one_or_two(month);
-    *p++ = u'/';
-    one_or_two(date);
+    // The dates of a table fall on few days: the texts of the last two are kept, one slot
+    // for each parity of the day, so that a line's two dates need not take each other's.
+    struct DayText {
+      int64_t day = 0;  // 0 has no date text
+      char16_t text[10];
+      size_t size = 0;
+    };
+    thread_local DayText kept[2];
+    DayText& slot = kept[day & 1];
+    if (slot.day != day) {
+      int year = 0, month = 0, date = 0;
+      CivilFromDays(day + kEpochOffset, year, month, date);
+      two(year / 100);  // years 100 to 9999: always four digits
+      two(year % 100);
+      *p++ = u'/';
+      one_or_two(month);
+      *p++ = u'/';
+      one_or_two(date);
+      slot.size = static_cast<size_t>(p - buf);
+      std::copy(buf, p, slot.text);
+      slot.day = day;
+    } else {
+      p = std::copy(slot.text, slot.text + slot.size, p);
+    }
   }
   if (in_day != 0 || day == 0) {
     if (day != 0) *p++ = u' ';
