@@ -238,15 +238,18 @@ void AppendGeneralDate(std::u16string& out, DateTime value) {
     *p++ = static_cast<char16_t>(u'0' + v);
   };
   if (day != 0) {
-    // The dates of a table fall on few days: the texts of the last two are kept, one slot
-    // for each parity of the day, so that a line's two dates need not take each other's.
+    // The dates of a table fall on few days: the texts of the last two days are kept, so
+    // that a line's two dates do not push each other out.
     struct DayText {
       int64_t day = 0;  // 0 has no date text
       char16_t text[10];
       size_t size = 0;
     };
     thread_local DayText kept[2];
-    DayText& slot = kept[day & 1];
+    thread_local int last_used = 0;
+    const int used = kept[0].day == day ? 0 : kept[1].day == day ? 1 : 1 - last_used;
+    last_used = used;
+    DayText& slot = kept[used];
     if (slot.day != day) {
       int year = 0, month = 0, date = 0;
       CivilFromDays(day + kEpochOffset, year, month, date);
