@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/FileWrite.h"
 #include "core/Jobs.h"
 #include "core/Text.h"
 
@@ -48,6 +49,22 @@ void BM_LoadAndSaveJobsNear4MiB(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_LoadAndSaveJobsNear4MiB)->Unit(benchmark::kMillisecond);
+
+// The disk's part of the above: the two safe replacements of a file of that size (write,
+// fsync, rename, fsync of the folder), with no text work at all.
+void BM_TwoFileReplacementsNear4MiB(benchmark::State& state) {
+  const fs::path dir = fs::temp_directory_path() / ("tw-bench-file-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "JobList.dbs").string();
+  const std::string bytes(tw::kMaxJobFileBytes - 1, 'x');
+  tw::WriteFileReplacing(path, bytes);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(static_cast<bool>(tw::WriteFileReplacing(path, bytes)));
+    benchmark::DoNotOptimize(static_cast<bool>(tw::WriteFileReplacing(path, bytes)));
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_TwoFileReplacementsNear4MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

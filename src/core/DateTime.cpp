@@ -1,7 +1,7 @@
 #include "DateTime.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 
 #include "Number.h"
@@ -159,7 +159,11 @@ DateFields FieldsFromDate(DateTime value) {
 int64_t ToLinearMs(DateTime value) {
   if (!std::isfinite(value)) return 0;
   const double day = std::trunc(value);
-  const auto time_ms = static_cast<int64_t>(std::llround(std::fabs(value - day) * kMsPerDay));
+  // Rounded half away from zero, as llround does; the product is below 2^27, so its whole
+  // part and the rest are exact.
+  const double ms = std::fabs(value - day) * kMsPerDay;
+  auto time_ms = static_cast<int64_t>(ms);
+  if (ms - static_cast<double>(time_ms) >= 0.5) ++time_ms;
   return static_cast<int64_t>(day) * kMsPerDay + time_ms;
 }
 
@@ -184,15 +188,23 @@ DateTime AddDays(DateTime value, int64_t days) {
 DateTime Now() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  DateFields f;
-  f.year = local.tm_year + 1900;
-  f.month = local.tm_mon + 1;
-  f.day = local.tm_mday;
-  f.hour = local.tm_hour;
-  f.minute = local.tm_min;
-  f.second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second reads as :59
+  // The local time of a second is worked out once: a loop that reads the clock for every job
+  // does not pay for the time-zone conversion each time.
+  thread_local time_t cached_second = 0;
+  thread_local bool cached = false;
+  thread_local DateFields f;
+  if (!cached || ts.tv_sec != cached_second) {
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    f.year = local.tm_year + 1900;
+    f.month = local.tm_mon + 1;
+    f.day = local.tm_mday;
+    f.hour = local.tm_hour;
+    f.minute = local.tm_min;
+    f.second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second reads as :59
+    cached_second = ts.tv_sec;
+    cached = true;
+  }
   f.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
   return DateFromFields(f).value_or(0.0);
 }
@@ -201,7 +213,7 @@ int64_t MinuteBoundariesBetween(DateTime a, DateTime b) {
   return FloorDiv(ToLinearMs(b), 60000) - FloorDiv(ToLinearMs(a), 60000);
 }
 
-std::u16string FormatGeneralDate(DateTime value) {
+void AppendGeneralDate(std::u16string& out, DateTime value) {
   static const int64_t kFirstSecond = FloorDiv(ToLinearMs(kMinDateTime), 1000);
   static const int64_t kLastSecond = FloorDiv(ToLinearMs(kMaxDateTime) + 500, 1000);
   // Before 1899 the whole part counts days back, so the first day of year 100 runs from
@@ -212,24 +224,125 @@ std::u16string FormatGeneralDate(DateTime value) {
   if (seconds < kFirstSecond) seconds = kFirstSecond;
   if (seconds > kLastSecond) seconds = kLastSecond;
   const int64_t day = FloorDiv(seconds, 86400);
-  const int64_t in_day = seconds - day * 86400;
-  DateFields f = FieldsFromDate(FromLinearMs(seconds * 1000));
-  std::string out;
-  char buf[48];
+  const int in_day = static_cast<int>(seconds - day * 86400);
+
+  // The longest text is "9999/12/31 下午 11:59:59", 22 code units.
+  char16_t buf[24];
+  char16_t* p = buf;
+  auto two = [&p](int v) {
+    *p++ = static_cast<char16_t>(u'0' + v / 10);
+    *p++ = static_cast<char16_t>(u'0' + v % 10);
+  };
+  auto one_or_two = [&p, &two](int v) {
+    if (v >= 10) return two(v);
+    *p++ = static_cast<char16_t>(u'0' + v);
+  };
   if (day != 0) {
-    std::snprintf(buf, sizeof buf, "%04d/%d/%d", f.year, f.month, f.day);
-    out = buf;
+    // The dates of a table fall on few days: the texts of the last two days are kept, so
+    // that a line's two dates do not push each other out.
+    struct DayText {
+      int64_t day = 0;  // 0 has no date text
+      char16_t text[10];
+      size_t size = 0;
+    };
+    thread_local DayText kept[2];
+    thread_local int last_used = 0;
+    const int used = kept[0].day == day ? 0 : kept[1].day == day ? 1 : 1 - last_used;
+    last_used = used;
+    DayText& slot = kept[used];
+    if (slot.day != day) {
+      int year = 0, month = 0, date = 0;
+      CivilFromDays(day + kEpochOffset, year, month, date);
+      two(year / 100);  // years 100 to 9999: always four digits
+      two(year % 100);
+      *p++ = u'/';
+      one_or_two(month);
+      *p++ = u'/';
+      one_or_two(date);
+      slot.size = static_cast<size_t>(p - buf);
+      std::copy(buf, p, slot.text);
+      slot.day = day;
+    } else {
+      p = std::copy(slot.text, slot.text + slot.size, p);
+    }
   }
   if (in_day != 0 || day == 0) {
-    const int h12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
-    std::snprintf(buf, sizeof buf, "%s%s %02d:%02d:%02d", out.empty() ? "" : " ",
-                  f.hour < 12 ? "上午" : "下午", h12, f.minute, f.second);
-    out += buf;
+    if (day != 0) *p++ = u' ';
+    const int hour = in_day / 3600;
+    *p++ = hour < 12 ? u'上' : u'下';
+    *p++ = u'午';
+    *p++ = u' ';
+    two(hour % 12 == 0 ? 12 : hour % 12);
+    *p++ = u':';
+    two(in_day / 60 % 60);
+    *p++ = u':';
+    two(in_day % 60);
   }
-  return Utf8ToUtf16(out);
+  out.append(buf, static_cast<size_t>(p - buf));
 }
 
+std::u16string FormatGeneralDate(DateTime value) {
+  std::u16string out;
+  AppendGeneralDate(out, value);
+  return out;
+}
+
+namespace {
+
+// The text exactly as AppendGeneralDate writes it, read straight into its fields: true and
+// the fields when it is one; false for anything else, which the full reader then takes.
+bool ReadWrittenForm(std::u16string_view s, DateFields& f) {
+  size_t i = 0;
+  auto digit = [&s, &i](int& value) {
+    if (i >= s.size() || !IsDigit(s[i])) return false;
+    value = value * 10 + (s[i++] - u'0');
+    return true;
+  };
+  // One or two digits, the first not 0 when there are two.
+  auto small = [&](int& value) {
+    value = 0;
+    if (!digit(value) || value == 0) return false;
+    digit(value);
+    return true;
+  };
+  auto two = [&](int& value) {
+    value = 0;
+    return digit(value) && digit(value);
+  };
+  if (!s.empty() && IsDigit(s[0])) {
+    f.year = 0;
+    for (int n = 0; n < 4; ++n) {
+      if (!digit(f.year)) return false;
+    }
+    if (i >= s.size() || s[i++] != u'/' || !small(f.month)) return false;
+    if (i >= s.size() || s[i++] != u'/' || !small(f.day)) return false;
+    if (i == s.size()) return true;
+    if (s[i++] != u' ') return false;
+  }
+  if (s.size() - i != 11 || (s[i] != u'上' && s[i] != u'下') || s[i + 1] != u'午' ||
+      s[i + 2] != u' ') {
+    return false;
+  }
+  const bool afternoon = s[i] == u'下';
+  i += 3;
+  if (!two(f.hour) || s[i++] != u':' || !two(f.minute) || s[i++] != u':' || !two(f.second)) {
+    return false;
+  }
+  if (f.hour > 12 || f.minute > 59 || f.second > 59) return false;
+  if (f.hour == 12) f.hour = 0;
+  if (afternoon) f.hour += 12;
+  return true;
+}
+
+}  // namespace
+
 std::optional<DateTime> ParseGeneralDate(std::u16string_view text) {
+  // The form the writer writes, read first without the general rules.
+  DateFields written;
+  if (ReadWrittenForm(text, written)) {
+    if (const auto value = DateFromFields(written)) return value;
+  }
+
   size_t b = 0, e = text.size();
   while (b < e && (text[b] == u' ' || text[b] == u'\t')) ++b;
   while (e > b && (text[e - 1] == u' ' || text[e - 1] == u'\t')) --e;

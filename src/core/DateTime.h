@@ -52,6 +52,8 @@ int64_t MinuteBoundariesBetween(DateTime a, DateTime b);
 // date part the time alone. Seconds are rounded to the nearest; a value outside the years 100
 // to 9999 gives the first or last second of that range, so every text written reads back.
 std::u16string FormatGeneralDate(DateTime value);
+// The same text appended to out, with no other string made on the way.
+void AppendGeneralDate(std::u16string& out, DateTime value);
 // Reads the general date text back exactly (to the second), and also ISO
 // "yyyy-MM-dd HH:mm:ss", a date alone, a time alone (24-hour or with 上午/下午, AM/PM) and
 // a plain decimal day number. Empty when the text is none of these.

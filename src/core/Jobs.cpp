@@ -4,8 +4,12 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "core/FileWrite.h"
 #include "core/Ini.h"
@@ -27,7 +31,8 @@ size_t g_read_pos = 0;
 TextReadResult g_read_result = TextReadResult::Missing;
 
 std::string g_write_path;
-std::string g_write_bytes;
+// The text of the file being written, from its byte-order mark U+FEFF on.
+std::u16string g_write_text;
 bool g_write_open = false;
 
 // An unreadable JobList.dbs that could not be moved aside: nothing may be written over it.
@@ -36,30 +41,117 @@ std::optional<JobFileProblem> g_problem;
 
 constexpr std::u16string_view kLineBreak = u"\r\n";
 
-std::vector<std::u16string_view> Split(std::u16string_view text, char16_t separator) {
-  std::vector<std::u16string_view> parts;
+// The first N parts of text cut at separator; false when there are fewer. The last part runs
+// to the next separator, so parts after the N-th are left out.
+template <size_t N>
+bool SplitFirst(std::u16string_view text, char16_t separator,
+                std::array<std::u16string_view, N>& parts) {
   size_t start = 0;
-  while (true) {
+  for (size_t i = 0; i < N; ++i) {
+    if (start > text.size()) return false;
     const size_t at = text.find(separator, start);
-    if (at == std::u16string_view::npos) {
-      parts.push_back(text.substr(start));
-      return parts;
-    }
-    parts.push_back(text.substr(start, at - start));
-    start = at + 1;
+    const size_t end = at == std::u16string_view::npos ? text.size() : at;
+    parts[i] = text.substr(start, end - start);
+    start = end + 1;
   }
+  return true;
 }
 
-std::u16string Decimal(int64_t value) { return ToU16(std::to_string(value)); }
+// A number field as ToInt32 reads it; plain digits, as the writer writes them, are read here
+// directly.
+std::optional<int32_t> FieldToInt32(std::u16string_view text) {
+  if (!text.empty() && text.size() <= 9) {
+    int32_t value = 0;
+    bool digits = true;
+    for (const char16_t c : text) {
+      if (c < u'0' || c > u'9') {
+        digits = false;
+        break;
+      }
+      value = value * 10 + (c - u'0');
+    }
+    if (digits) return value;
+  }
+  return ToInt32(text);
+}
+
+void AppendDecimal(std::u16string& out, int32_t value) {
+  char16_t buf[12];
+  char16_t* end = buf + sizeof buf / sizeof buf[0];
+  char16_t* p = end;
+  // Counted down in the negative range, where the smallest value also fits.
+  int64_t rest = value < 0 ? value : -static_cast<int64_t>(value);
+  do {
+    *--p = static_cast<char16_t>(u'0' - rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) *--p = u'-';
+  out.append(p, static_cast<size_t>(end - p));
+}
+
+// True when a code unit of text is below 14, as TAB, LF and CR are; four units at a time
+// (a unit below 14 sets the top bit of its lane in the subtraction, which no other unit does).
+bool HasUnitBelow14(std::u16string_view text) {
+  size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    uint64_t x;
+    std::memcpy(&x, text.data() + i, sizeof x);
+    if (((x - 0x000E000E000E000EULL) & ~x & 0x8000800080008000ULL) != 0) return true;
+  }
+  for (; i < text.size(); ++i) {
+    if (text[i] < 14) return true;
+  }
+  return false;
+}
+
+bool CutsTheLine(char16_t c) { return c == u'\t' || c == u'\r' || c == u'\n'; }
 
 // A name or source as it goes into its field: TAB and line-break characters would cut the
 // line into other fields or lines, so they become spaces; then the spaces at both ends go.
-std::u16string FieldText(std::u16string_view text) {
-  std::u16string out(text);
-  for (char16_t& c : out) {
-    if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
+void AppendFieldText(std::u16string& out, std::u16string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && (text[begin] == u' ' || CutsTheLine(text[begin]))) ++begin;
+  while (end > begin && (text[end - 1] == u' ' || CutsTheLine(text[end - 1]))) --end;
+  text = text.substr(begin, end - begin);
+  const size_t at = out.size();
+  out.append(text);
+  if (!HasUnitBelow14(text)) return;  // most texts: none of the three
+  for (size_t i = at; i < out.size(); ++i) {
+    if (CutsTheLine(out[i])) out[i] = u' ';
   }
-  return TrimSpaces(out);
+}
+
+// Where the next CR LF starts at or after pos; npos when there is none.
+size_t FindLineBreak(std::u16string_view text, size_t pos) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // The byte search of the C library is far quicker than a unit-by-unit loop: it finds the
+    // low byte 0D of each CR, and the few other units that share it are passed over.
+    const char* bytes = reinterpret_cast<const char*>(text.data());
+    const size_t size = text.size() * 2;
+    size_t at = pos * 2;
+    while (at < size) {
+      const void* hit = std::memchr(bytes + at, '\r', size - at);
+      if (hit == nullptr) return std::u16string_view::npos;
+      at = static_cast<size_t>(static_cast<const char*>(hit) - bytes);
+      if (at % 2 == 0) {
+        const size_t unit = at / 2;
+        if (text[unit] == u'\r' && unit + 1 < text.size() && text[unit + 1] == u'\n') return unit;
+      }
+      ++at;
+    }
+    return std::u16string_view::npos;
+  } else {
+    return text.find(kLineBreak, pos);
+  }
+}
+
+// The next line of the read buffer, as ReadTextLine gives it, without copying it.
+bool NextLine(std::u16string_view& line) {
+  const size_t at = FindLineBreak(g_read_text, g_read_pos);
+  if (at == std::u16string::npos) return false;
+  line = std::u16string_view(g_read_text).substr(g_read_pos, at - g_read_pos);
+  g_read_pos = at + kLineBreak.size();
+  return true;
 }
 
 bool IsTaken(const std::string& path) {
@@ -124,7 +216,8 @@ bool OpenTextForRead(const std::string& path) {
       g_read_result = TextReadResult::Unreadable;
       return false;
     }
-    g_read_text = Utf16LeToUnits(body);
+    g_read_text.reserve(body.size() / 2 + kLineBreak.size());
+    AppendUtf16LeUnits(g_read_text, body);
     if (big_endian) {
       for (char16_t& c : g_read_text) c = static_cast<char16_t>((c >> 8) | (c << 8));
     }
@@ -140,10 +233,9 @@ bool OpenTextForRead(const std::string& path) {
 }
 
 bool ReadTextLine(std::u16string& line) {
-  const size_t at = g_read_text.find(kLineBreak, g_read_pos);
-  if (at == std::u16string::npos) return false;
-  line.assign(g_read_text, g_read_pos, at - g_read_pos);
-  g_read_pos = at + kLineBreak.size();
+  std::u16string_view view;
+  if (!NextLine(view)) return false;
+  line.assign(view);
   return true;
 }
 
@@ -151,53 +243,68 @@ TextReadResult LastTextReadResult() { return g_read_result; }
 
 bool OpenTextForWrite(const std::string& path) {
   g_write_path = path;
-  g_write_bytes.assign("\xFF\xFE");
+  g_write_text.assign(1, u'\uFEFF');
   g_write_open = !path.empty();
   return g_write_open;
 }
 
 void WriteTextLine(std::u16string_view text) {
   if (!g_write_open) return;
-  AppendUtf16Le(g_write_bytes, text);
-  AppendUtf16Le(g_write_bytes, kLineBreak);
+  g_write_text += text;
+  g_write_text += kLineBreak;
 }
 
 SaveResult CloseTextWrite() {
   if (!g_write_open) return SaveResult::Failed(SaveError::Other, EBADF);
   g_write_open = false;
-  std::string bytes;
-  bytes.swap(g_write_bytes);
+  std::u16string text;
+  text.swap(g_write_text);
   // A file the reader would refuse is never written: the old table stays in its place.
-  if (bytes.size() > kMaxJobFileBytes) return SaveResult::Failed(SaveError::TooLarge, EFBIG);
-  return WriteFileReplacing(g_write_path, bytes);
+  if (text.size() * 2 > kMaxJobFileBytes) return SaveResult::Failed(SaveError::TooLarge, EFBIG);
+  if constexpr (std::endian::native == std::endian::little) {
+    // The code units in memory are the bytes of the file already.
+    const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    return WriteFileReplacing(g_write_path, bytes);
+  } else {
+    std::string bytes;
+    AppendUtf16Le(bytes, text);
+    return WriteFileReplacing(g_write_path, bytes);
+  }
+}
+
+void AppendJobLine(std::u16string& line, const ScheduleJob& job) {
+  AppendDecimal(line, job.TimeType);
+  line += u'|';
+  AppendDecimal(line, job.Interval);
+  line += job.Enabled ? u"|1|" : u"|0|";
+  AppendDecimal(line, job.MediaType);
+  line += u'\t';
+  AppendFieldText(line, job.Name);
+  line += u'\t';
+  AppendFieldText(line, job.Source);
+  line += u'\t';
+  AppendGeneralDate(line, job.LastRun);
+  line += u'\t';
+  AppendGeneralDate(line, job.NextRun);
 }
 
 std::u16string JobLine(const ScheduleJob& job) {
-  std::u16string line = Decimal(job.TimeType);
-  line += u'|';
-  line += Decimal(job.Interval);
-  line += job.Enabled ? u"|1|" : u"|0|";
-  line += Decimal(job.MediaType);
-  line += u'\t';
-  line += FieldText(job.Name);
-  line += u'\t';
-  line += FieldText(job.Source);
-  line += u'\t';
-  line += FormatGeneralDate(job.LastRun);
-  line += u'\t';
-  line += FormatGeneralDate(job.NextRun);
+  std::u16string line;
+  AppendJobLine(line, job);
   return line;
 }
 
 bool ParseJobLine(std::u16string_view line, ScheduleJob& job) {
-  const auto fields = Split(line, u'\t');
-  if (fields.size() < 5) return false;
-  const auto schedule = Split(fields[0], u'|');
-  if (schedule.size() < 4) return false;
-  const auto time_type = ToInt32(schedule[0]);
-  const auto interval = ToInt32(schedule[1]);
-  const auto enabled = ParseDecimal(schedule[2]);
-  const auto media_type = ToInt32(schedule[3]);
+  std::array<std::u16string_view, 5> fields;
+  if (!SplitFirst(line, u'\t', fields)) return false;
+  std::array<std::u16string_view, 4> schedule;
+  if (!SplitFirst(fields[0], u'|', schedule)) return false;
+  const auto time_type = FieldToInt32(schedule[0]);
+  const auto interval = FieldToInt32(schedule[1]);
+  const auto enabled = schedule[2] == u"1"   ? std::optional<double>(1.0)
+                       : schedule[2] == u"0" ? std::optional<double>(0.0)
+                                             : ParseDecimal(schedule[2]);
+  const auto media_type = FieldToInt32(schedule[3]);
   const auto last_run = ParseGeneralDate(fields[3]);
   const auto next_run = ParseGeneralDate(fields[4]);
   if (!time_type || !interval || !enabled || !media_type || !last_run || !next_run) return false;
@@ -223,20 +330,21 @@ bool LoadJobs(const std::function<DateTime()>& clock) {
   const bool read = OpenTextForRead(JobListPath);
   if (read) {
     if (g_blocked_path == JobListPath) g_blocked_path.clear();  // read after all
-    std::vector<std::u16string> lines;
-    std::u16string line;
-    while (ReadTextLine(line)) lines.push_back(line);
+    std::vector<std::u16string_view> lines;
+    std::u16string_view line;
+    while (NextLine(line)) lines.push_back(line);
     // The reader adds a line break of its own, so a file that ends with one shows one more,
     // empty, line that is not in the file.
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
 
     bool table_ended = false;
-    for (auto& text : lines) {
+    Jobs.reserve(lines.size());
+    for (const auto text : lines) {
       // An empty line ends the table; it and everything after it is kept as it stands.
       if (text.empty()) table_ended = true;
       ScheduleJob job;
       if (table_ended || !ParseJobLine(text, job)) {
-        KeptJobLines.push_back(std::move(text));
+        KeptJobLines.emplace_back(text);
         continue;
       }
       job.Index = static_cast<int32_t>(Jobs.size());
@@ -269,9 +377,18 @@ SaveResult SaveJobs() {
     }
     g_blocked_path.clear();
   }
-  OpenTextForWrite(JobListPath);
-  for (const auto& job : Jobs) {
-    if (!job.Deleted) WriteTextLine(JobLine(job));
+  if (OpenTextForWrite(JobListPath)) {
+    // Room for the whole file at once (a date text is at most 22 code units); each line is
+    // built in place at the end of the text.
+    size_t units = 1;
+    for (const auto& job : Jobs) units += job.Name.size() + job.Source.size() + 64;
+    for (const auto& line : KeptJobLines) units += line.size() + kLineBreak.size();
+    g_write_text.reserve(std::min(units, kMaxJobFileBytes / 2 + 1));
+    for (const auto& job : Jobs) {
+      if (job.Deleted) continue;
+      AppendJobLine(g_write_text, job);
+      g_write_text += kLineBreak;
+    }
   }
   for (const auto& line : KeptJobLines) WriteTextLine(line);
   const SaveResult result = CloseTextWrite();

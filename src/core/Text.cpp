@@ -1,6 +1,9 @@
 #include "Text.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace tw {
 
@@ -125,21 +128,43 @@ std::u16string Windows1252ToUtf16(std::string_view bytes) {
 }
 
 void AppendUtf16Le(std::string& out, std::u16string_view text) {
+  if constexpr (std::endian::native == std::endian::little) {
+    out.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+  } else {
+    const size_t at = out.size();
+    out.resize(at + text.size() * 2);
+    char* p = out.data() + at;
+    for (const char16_t c : text) {
+      *p++ = static_cast<char>(c & 0xFF);
+      *p++ = static_cast<char>(c >> 8);
+    }
+  }
+}
+
+void AppendUtf16LeUnits(std::u16string& out, std::string_view bytes) {
+  const size_t count = bytes.size() / 2;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (reinterpret_cast<uintptr_t>(bytes.data()) % alignof(char16_t) == 0) {
+      out.append(reinterpret_cast<const char16_t*>(bytes.data()), count);
+      return;
+    }
+  }
   const size_t at = out.size();
-  out.resize(at + text.size() * 2);
-  char* p = out.data() + at;
-  for (const char16_t c : text) {
-    *p++ = static_cast<char>(c & 0xFF);
-    *p++ = static_cast<char>(c >> 8);
+  out.resize(at + count);
+  char16_t* units = out.data() + at;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (count != 0) std::memcpy(units, bytes.data(), count * 2);
+  } else {
+    for (size_t i = 0; i < count; ++i) {
+      units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                       (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    }
   }
 }
 
 std::u16string Utf16LeToUnits(std::string_view bytes) {
-  std::u16string units(bytes.size() / 2, u'\0');
-  for (size_t i = 0; i < units.size(); ++i) {
-    units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                     (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-  }
+  std::u16string units;
+  AppendUtf16LeUnits(units, bytes);
   return units;
 }
 

@@ -15,6 +15,7 @@ std::u16string Windows1252ToUtf16(std::string_view bytes);
 // last byte is left out).
 void AppendUtf16Le(std::string& out, std::u16string_view text);
 std::u16string Utf16LeToUnits(std::string_view bytes);
+void AppendUtf16LeUnits(std::u16string& out, std::string_view bytes);
 // True when the bytes start with the UTF-16LE byte-order mark FF FE.
 bool HasUtf16LeBom(std::string_view bytes);
 
