@@ -68,9 +68,25 @@ class EditorE2e : public ::testing::Test {
   bool WaitGone(const std::string& title) {
     return WaitUntil([&] { return x_.FindWindows(title).empty(); }, 15s, 50ms);
   }
+  // One xdotool run moves and clicks, in order. (mousemove --sync waits for a motion that never
+  // comes when the pointer is already there.)
   void Click(const std::string& window, Point p, int count = 1) {
-    x_.Xdotool({"mousemove", "--window", window, "--sync", std::to_string(p.x), std::to_string(p.y)});
-    x_.Xdotool({"click", "--repeat", std::to_string(count), "--delay", "80", "1"});
+    x_.Xdotool({"mousemove", "--window", window, std::to_string(p.x), std::to_string(p.y), "click",
+                "--repeat", std::to_string(count), "--delay", "80", "1"});
+  }
+  // The editor in edit mode (after "新增" or an edit) or back in list mode (after "套用"): the
+  // name field is white while it can be typed in, grey while disabled. Typing before the
+  // editor has switched would be lost on a busy machine.
+  bool WaitForMode(const std::string& editor, bool editing) {
+    const std::string png = (dir_ / "mode.png");
+    return WaitUntil(
+        [&] {
+          if (!x_.Screenshot(png)) return false;
+          const Point o = Origin(editor);
+          const double b = Brightness(png, o.x + kName.x + 60, o.y + kName.y - 5, 70, 10);
+          return editing ? b > 0.985 : (b > 0 && b < 0.975);
+        },
+        10s, 100ms);
   }
   void Type(const std::string& text) { x_.Xdotool({"type", "--delay", "15", text}); }
   void Key(const std::string& key) { x_.Xdotool({"key", key}); }
@@ -164,14 +180,17 @@ TEST_F(EditorE2e, ThreeJobsMadeInTheEditorAreSavedShownAndRun) {
 
   // The application job first: it is the one that runs during the test.
   Click(editor, kNew);
+  ASSERT_TRUE(WaitForMode(editor, true));
   Fill(editor, kName, "Touch job");
   ChooseDown(editor, kMediaType, 1);  // 本地音樂 -> 應用程式
   Fill(editor, kSource, "touch " + out_ + "/ran");
   Shot("editor-edit-mode");
   Click(editor, kCancelOrApply);  // 套用
+  ASSERT_TRUE(WaitForMode(editor, false)) << "the first job was not applied";
 
   // A music job with its file chosen in the file dialog.
   Click(editor, kNew);
+  ASSERT_TRUE(WaitForMode(editor, true));
   Fill(editor, kName, "Music job");
   Click(editor, kFiles);
   const std::string dialog = WaitForWindow("Open");
@@ -182,9 +201,11 @@ TEST_F(EditorE2e, ThreeJobsMadeInTheEditorAreSavedShownAndRun) {
   ASSERT_EQ(WaitForWindow(kEditorTitle), editor);
   NextYear(editor);
   Click(editor, kCancelOrApply);
+  ASSERT_TRUE(WaitForMode(editor, false)) << "the second job was not applied";
 
   // A note job of three lines written in the note editor.
   Click(editor, kNew);
+  ASSERT_TRUE(WaitForMode(editor, true));
   Fill(editor, kName, "Note job");
   ChooseDown(editor, kMediaType, 2);  // 本地音樂 -> 記事提醒
   NextYear(editor);
@@ -201,6 +222,7 @@ TEST_F(EditorE2e, ThreeJobsMadeInTheEditorAreSavedShownAndRun) {
   ASSERT_TRUE(WaitGone(" ")) << run.Report();
   ASSERT_EQ(WaitForWindow(kEditorTitle), editor);
   Click(editor, kCancelOrApply);
+  ASSERT_TRUE(WaitForMode(editor, false)) << "the third job was not applied";
   Shot("editor-three-jobs");
 
   // "儲存" writes the table; the main window comes back with three rows.
