@@ -222,5 +222,73 @@ TEST_F(RadioE2e, ADirectoryThatDoesNotAnswerIsToldAndNothingFreezes) {
   EXPECT_NE(ini.find("Genre=0"), std::string::npos) << ini;
 }
 
+TEST_F(RadioE2e, ARadioBrowserStationFoundByNameGoesIntoTheJob) {
+  const std::string answer = ReadFile(TW_SOURCE "/tests/radio/fixtures/radiobrowser_name.json");
+  ASSERT_FALSE(answer.empty());
+  test::TestHttpServer server([&](const test::HttpRequest& request) {
+    test::HttpResponse r;
+    if (request.target.starts_with("/json/stations/search?")) {
+      r.headers = {{"Content-Type", "application/json"}};
+      r.body = answer;
+    } else if (request.target.starts_with("/json/url/")) {
+      r.headers = {{"Content-Type", "application/json"}};
+      r.body = "{\"ok\":true}";
+    } else {
+      r.status = 404;
+    }
+    return r;
+  });
+  WriteFile(home_ + "/Setting.ini",
+            "[Setting]\r\nSavedVolume=60\r\nRadioBrowserUrl=" + server.BaseUrl() + "\r\n");
+  LaunchOptions options;
+  options.fake_time = "2026-12-18 09:50:10";  // the new job's first run, 10:00, lies beyond the test
+  ProgramRun run(x_, home_, run_, options);
+  const std::string radio = OpenRadioWindow(run);
+  ASSERT_FALSE(radio.empty()) << run.Report();
+
+  // The fifth directory, then a name search.
+  Click(radio, 58, 14);  // cmbRadioType opens on "SHOUTcast"
+  for (int i = 0; i < 4; ++i) Key("Down");
+  Key("Return");
+  Click(radio, 295, 14);
+  Click(radio, 414, 14);
+  x_.Xdotool({"type", "--delay", "50", "古典"});
+  Click(radio, 552, 14);
+  ASSERT_TRUE(WaitUntil([&] { return !server.Requests().empty(); }, 10s)) << run.Report();
+  const std::string search = server.Requests()[0].target;
+  EXPECT_NE(search.find("name=%E5%8F%A4%E5%85%B8"), std::string::npos) << search;
+  EXPECT_NE(search.find("limit=200"), std::string::npos) << search;
+  EXPECT_NE(search.find("hidebroken=true"), std::string::npos) << search;
+  std::this_thread::sleep_for(800ms);
+  const std::string shot = (fs::temp_directory_path() / "tidewarden-radio-browser.png").string();
+  ASSERT_TRUE(x_.Screenshot(shot));
+  std::printf("screenshot: %s\n", shot.c_str());
+
+  // The second row (the station without an address is left out of the list).
+  Click(radio, 150, 30 + 1 + 45 + 22, 2);
+  ASSERT_TRUE(WaitUntil([&] { return !Shown(kRadioTitle); }, 5s)) << run.Report();
+  const std::string editor = Window(kEditorTitle);
+  ASSERT_FALSE(editor.empty());
+  Click(editor, 338, 348);  // cmdSaveJob
+  Click(editor, 297, 348);  // cmdSave
+  ASSERT_TRUE(WaitUntil([&] { return !Shown(kEditorTitle); }, 5s)) << run.Report();
+  const auto lines = JobFileLines(ReadFile(home_ + "/JobList.dbs"));
+  ASSERT_EQ(lines.size(), 1u) << run.Report();
+  EXPECT_NE(lines[0].find("\thttps://late.example.test/live.aac\t"), std::string::npos) << lines[0];
+
+  // The choice was reported once, for that station.
+  const auto reported = [&] {
+    int n = 0;
+    for (const auto& r : server.Requests()) n += r.target == "/json/url/9a1e6c52-5b7d-4c1e-9f0a-11aa22bb33c2";
+    return n;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return reported() == 1; }, 5s));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(reported(), 1);
+  run.process().Signal(SIGTERM);
+  ASSERT_TRUE(run.process().WaitExit(10s));
+  EXPECT_EQ(run.process().ExitCode(), 0) << run.Log();
+}
+
 }  // namespace
 }  // namespace tw::e2e
