@@ -153,9 +153,7 @@ TEST_F(RadioE2e, AStationFoundByNameBecomesARadioJobThatPlaysAtItsTime) {
   EXPECT_TRUE(asked_for("/sbin/tunein-station.pls?id=1002"));
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(dump) && fs::file_size(dump) > 44100; }, 15s, 100ms))
       << run.Report();
-  const std::string audio = ReadFile(dump).substr(128);
-  const auto sounding = std::count_if(audio.begin(), audio.end(), [](char b) { return b != 0; });
-  EXPECT_GT(sounding, static_cast<long>(audio.size() / 4)) << "the stream played silently";
+  EXPECT_GT(SoundingShare(ReadFile(dump)), 0.25) << "the stream played silently";
 
   run.process().Signal(SIGTERM);
   ASSERT_TRUE(run.process().WaitExit(10s));
