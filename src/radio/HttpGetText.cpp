@@ -1,11 +1,14 @@
 #include "radio/HttpGetText.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 
 #include "core/Text.h"
 
@@ -167,9 +170,48 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened on the first fetch, not linked: with its TLS, Kerberos and LDAP
+// libraries it would be some 26 libraries mapped all day by a program that sits in the tray
+// and may never search a directory. Only the header's types and constants are used here.
+struct CurlApi {
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_perform) easy_perform = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+};
+
+constexpr char kDefaultCurlLibrary[] = "libcurl.so.4";
+
+// The library, loaded and initialised once for the whole run; null when it cannot be loaded
+// or lacks a function. TW_LIBCURL names another file (for tests).
+const CurlApi* Curl() {
+  static const CurlApi* const api = []() -> const CurlApi* {
+    const char* env = std::getenv("TW_LIBCURL");
+    const char* file = env != nullptr && *env != '\0' ? env : kDefaultCurlLibrary;
+    void* library = ::dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    auto* loaded = new CurlApi;  // kept for the rest of the run, as the library is
+    bool found = true;
+    const auto find = [&](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
+      found = found && function != nullptr;
+    };
+    find(loaded->global_init, "curl_global_init");
+    find(loaded->easy_init, "curl_easy_init");
+    find(loaded->easy_cleanup, "curl_easy_cleanup");
+    find(loaded->easy_setopt, "curl_easy_setopt");
+    find(loaded->easy_perform, "curl_easy_perform");
+    find(loaded->easy_getinfo, "curl_easy_getinfo");
+    if (!found || loaded->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      delete loaded;
+      ::dlclose(library);
+      return nullptr;
+    }
+    return loaded;
+  }();
+  return api;
 }
 
 std::u16string ReasonFor(CURLcode code, bool too_large) {
@@ -223,9 +265,13 @@ std::u16string DecodeHttpBody(std::string_view body, std::string_view content_ty
 }
 
 HttpResult HttpGetText(const std::u16string& url, const HttpOptions& options) {
-  InitCurlOnce();
   HttpResult result;
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  const CurlApi* const api = Curl();
+  if (api == nullptr) {
+    result.error = u"無法載入網路程式庫 libcurl";
+    return result;
+  }
+  std::unique_ptr<CURL, decltype(api->easy_cleanup)> curl(api->easy_init(), api->easy_cleanup);
   if (!curl) {
     result.error = u"下載網頁失敗";
     return result;
@@ -236,28 +282,28 @@ HttpResult HttpGetText(const std::u16string& url, const HttpOptions& options) {
   const std::string url8 = Utf16ToUtf8(url);
   const std::string agent = options.userAgent.empty() ? std::string(kHttpUserAgent)
                                                       : options.userAgent;
-  curl_easy_setopt(h, CURLOPT_URL, url8.c_str());
-  curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(h, CURLOPT_USERAGENT, agent.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
-  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+  api->easy_setopt(h, CURLOPT_URL, url8.c_str());
+  api->easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  api->easy_setopt(h, CURLOPT_USERAGENT, agent.c_str());
+  api->easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  api->easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api->easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  api->easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  api->easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+  api->easy_setopt(h, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+  api->easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
+  api->easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  api->easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteBody);
+  api->easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
 
-  const CURLcode code = curl_easy_perform(h);
+  const CURLcode code = api->easy_perform(h);
   if (code != CURLE_OK) {
     result.error = ReasonFor(code, transfer.too_large);
     return result;
   }
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
+  api->easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
   const char* content_type = nullptr;
-  curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &content_type);
+  api->easy_getinfo(h, CURLINFO_CONTENT_TYPE, &content_type);
   result.text = DecodeHttpBody(transfer.body, content_type ? content_type : "");
   result.ok = true;
   return result;

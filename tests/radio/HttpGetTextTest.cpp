@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "TestHttpServer.h"
@@ -117,6 +118,25 @@ TEST(HttpGetText, FailuresComeBackWithAReasonAndNoText) {
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.text.empty());
     EXPECT_EQ(r.error, u"網址不正確");
+  }
+}
+
+// libcurl is opened on the first fetch; without it (or with a file that is not libcurl) a
+// fetch fails with its reason instead of ending the program. Each case runs in a fresh copy
+// of this test program, since the library is opened once per run.
+TEST(HttpGetText, WithoutItsLibraryAFetchFailsWithAReason) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const char* file : {"/nonexistent/libcurl.so.4", "libm.so.6"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EXIT(
+        {
+          ::setenv("TW_LIBCURL", file, 1);
+          TestHttpServer server([](const HttpRequest&) { return Page("ok"); });
+          const HttpResult r = HttpGetText(server.BaseUrl16() + u"/");
+          const bool told = !r.ok && r.text.empty() && r.error == u"無法載入網路程式庫 libcurl";
+          std::_Exit(told && server.Requests().empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
   }
 }
 
