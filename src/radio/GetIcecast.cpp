@@ -1,6 +1,8 @@
 // The Icecast search result page: a walk over every position that recognises five markers
 // in any letter case, cuts the value after each, and emits a row at each streams marker.
 // The values are kept from station to station.
+#include <array>
+
 #include "core/Text.h"
 #include "radio/DirectoryUrls.h"
 #include "radio/Parsers.h"
@@ -23,6 +25,28 @@ std::u16string StreamTypeName(std::u16string_view value) {
   return u"MP3";
 }
 
+// For each ASCII character that begins a marker (in either case), the second letter of that
+// marker; 0 for every other character.
+constexpr std::array<char16_t, 128> kMarkerSecond = [] {
+  std::array<char16_t, 128> second{};
+  for (const std::u16string_view marker : {u"li", u"-d", u"/l", u"fo", u"st"}) {
+    second[marker[0]] = marker[1];
+    if (marker[0] >= u'a' && marker[0] <= u'z') second[marker[0] - 32] = marker[1];
+  }
+  return second;
+}();
+
+// The first position from `p` on whose two characters could begin a marker, or n + 1. Only
+// an ASCII character can begin one: no other character folds to one of their first letters
+// (the parser test checks every code unit). Most of a page is passed over here.
+Pos NextMarkerCandidate(const char16_t* text, Pos p, Pos n) {
+  for (; p < n; ++p) {
+    const char16_t c = text[p - 1];
+    if (c < 0x80 && kMarkerSecond[c] != 0 && walk::FoldCase(text[p]) == kMarkerSecond[c]) return p;
+  }
+  return n + 1;
+}
+
 }  // namespace
 
 void GetIcecast(const std::u16string& page, StationList& list) {
@@ -30,7 +54,8 @@ void GetIcecast(const std::u16string& page, StationList& list) {
   std::u16string listeners, description, url, bitRate;
   std::u16string listenersText = u"收聽人數：";  // column 4, made again only when the count changes
   const Pos n = static_cast<Pos>(s.size());
-  for (Pos p = 1; p <= n; ++p) {
+  for (Pos p = NextMarkerCandidate(s.data(), 1, n); p <= n;
+       p = NextMarkerCandidate(s.data(), p + 1, n)) {
     const char16_t c = walk::FoldCase(s[p - 1]);
     if (c == u'l' && MatchesFolded(s, p, u"listeners\">[")) {
       const Pos start = p + 12;

@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "TestSupport.h"
 #include "radio/DirectoryUrls.h"
 #include "radio/Parsers.h"
+#include "radio/ReplaceHTML.h"
+#include "radio/TextWalk.h"
 
 namespace tw {
 namespace {
@@ -94,6 +98,17 @@ TEST_F(IcecastParser, MarkersMatchInAnyLetterCase) {
                                      u"收聽人數：42", u""}));
 }
 
+// The walk looks at a character only when it is ASCII; that loses nothing as long as no
+// other character folds to the first letter of a marker ("listeners", "-description",
+// "/listen/", "format", "streams").
+TEST_F(IcecastParser, OnlyAsciiCharactersBeginAMarker) {
+  for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+    const char16_t folded = walk::FoldCase(static_cast<char16_t>(c));
+    ASSERT_EQ(std::u16string_view(u"l-/fs").find(folded), std::u16string_view::npos)
+        << "U+" << std::hex << static_cast<uint32_t>(c);
+  }
+}
+
 TEST_F(IcecastParser, ValuesWhoseEndIsOutsideTheirWindowKeepThePreviousOne) {
   // ".m3u" may begin at most 100 positions after the listen marker; 95 is taken.
   const std::u16string near = u"/listen/" + std::u16string(87, u'n');  // ".m3u" at +95
@@ -162,6 +177,68 @@ TEST_F(IcecastParser, TinyRowsAfterOneEntryCarryItsValues) {
   ASSERT_EQ(rows.size(), 3000u);
   for (const StationRow& row : rows) {
     EXPECT_EQ(row, (StationRow{description, u"MP3", u"", u"http://ice.test" + path, u"收聽人數：", u""}));
+  }
+}
+
+// The walk as first written, for comparison: every position of the decoded page is tried
+// against each marker.
+std::vector<StationRow> PlainWalkRows(const std::u16string& page) {
+  using walk::FindInWindow;
+  using walk::MatchesFolded;
+  using walk::Mid;
+  const std::u16string s = ReplaceHTML(page);
+  std::u16string description, url, bit_rate, listeners = u"收聽人數：";
+  std::vector<StationRow> rows;
+  const auto n = static_cast<walk::Pos>(s.size());
+  for (walk::Pos p = 1; p <= n; ++p) {
+    if (MatchesFolded(s, p, u"listeners\">[")) {
+      if (const auto q = FindInWindow(s, p + 12, p + 512, u' ')) {
+        listeners = u"收聽人數：" + Mid(s, p + 12, q - p - 12);
+      }
+    }
+    if (MatchesFolded(s, p, u"-description\">")) {
+      if (const auto q = FindInWindow(s, p + 14, p + 114, u'<')) description = Mid(s, p + 14, q - p - 14);
+    }
+    if (MatchesFolded(s, p, u"/listen/")) {
+      if (const auto q = FindInWindow(s, p, p + 100, std::u16string_view(u".m3u"))) {
+        url = IcecastDirectoryUrl + TrimSpaces(Mid(s, p, q + 4 - p));
+      }
+    }
+    if (MatchesFolded(s, p, u"format\" title=\"")) {
+      if (const auto q = FindInWindow(s, p + 15, p + 35, u'"')) {
+        const std::u16string value = Mid(s, p + 15, q - p - 15);
+        bit_rate = value.empty() || value == u"0 kbps" ? u"未知" : value;
+      }
+    }
+    if (MatchesFolded(s, p, u"streams\">")) {
+      if (const auto q = FindInWindow(s, p + 9, p + 29, u'<')) {
+        const std::u16string type = walk::ToLower(Mid(s, p + 9, q - p - 9));
+        rows.push_back(StationRow{description,
+                                  type == u"ogg vorbis" ? u"OGG" : type == u"aac+" ? u"AAC+" : u"MP3",
+                                  bit_rate, url, listeners, u""});
+      }
+    }
+  }
+  return rows;
+}
+
+// Pages of marker pieces, their look-alikes and stray letters in random order and case.
+TEST_F(IcecastParser, GivesTheRowsOfAWalkOverEveryPosition) {
+  const std::vector<std::u16string> pieces = {
+      u"listeners\">[", u"-description\">", u"/listen/", u"format\" title=\"", u"streams\">",
+      u"12 ", u"Talk<", u"a.m3u", u".m3u", u"128 kbps\"", u"0 kbps\"", u"\"", u"MP3<",
+      u"Ogg Vorbis<", u"aac+<", u"l", u"s", u"f", u"-", u"/", u"li", u"st", u"fo", u"-d", u"/l",
+      u"\u212A", u"\u0130", u"電台", u" ", u"<", u"&amp;", u"&nbsp;", u"<b>", u"listen", u"stream"};
+  std::mt19937 random(19);
+  for (int round = 0; round < 3000; ++round) {
+    std::u16string page;
+    const int count = 1 + static_cast<int>(random() % 60);
+    for (int k = 0; k < count; ++k) {
+      std::u16string piece = pieces[random() % pieces.size()];
+      if (random() % 3 == 0) piece = walk::ToUpper(piece);
+      page += piece;
+    }
+    ASSERT_EQ(Parse(page), PlainWalkRows(page)) << Utf16ToUtf8(page);
   }
 }
 
