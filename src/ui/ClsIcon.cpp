@@ -1,7 +1,9 @@
 #include "ClsIcon.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 
 namespace tw {
@@ -117,10 +119,19 @@ QImage DecodeDib(const QByteArray& d) {
 
 }  // namespace
 
+QImage DecodeImageAs(const QByteArray& data, const char* format) {
+  QBuffer buffer;
+  buffer.setData(data);
+  if (!buffer.open(QIODevice::ReadOnly)) return QImage();
+  QImageReader reader(&buffer, format);
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
 QImage DecodeIconImage(const QByteArray& data) {
   static const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
   if (data.startsWith(kPngSignature)) {
-    QImage img = QImage::fromData(data, "PNG");
+    QImage img = DecodeImageAs(data, "PNG");
     return img.isNull() ? QImage() : img.convertToFormat(QImage::Format_ARGB32);
   }
   return DecodeDib(data);

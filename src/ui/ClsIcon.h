@@ -57,4 +57,9 @@ class ClsIcon {
 // rows of 1, 4, 8, 24 or 32 bits, then the AND mask). A null image when the data is damaged.
 QImage DecodeIconImage(const QByteArray& data);
 
+// The image in `data` read as `format` ("PNG", "BMP") and nothing else. QImage::fromData
+// also lets every image-format plugin look at the data, which loads them all (and libjpeg)
+// into a program that never reads a GIF or a JPEG.
+QImage DecodeImageAs(const QByteArray& data, const char* format);
+
 }  // namespace tw

@@ -29,7 +29,7 @@ QByteArray LoadResData(int id) {
 QImage LoadResBitmap(int id) {
   const QByteArray bytes = ReadResource(QStringLiteral(":/tidewarden/bitmap/%1").arg(id));
   if (bytes.isEmpty()) return QImage();
-  return QImage::fromData(bytes, "BMP");
+  return DecodeImageAs(bytes, "BMP");
 }
 
 QIcon LoadResIcon(const QString& name) {
@@ -46,7 +46,7 @@ QIcon LoadResIcon(const QString& name) {
 QImage LoadResPicture(const QString& name) {
   const QByteArray bytes = ReadResource(QStringLiteral(":/tidewarden/picture/%1").arg(name));
   if (bytes.isEmpty()) return QImage();
-  return QImage::fromData(bytes, "PNG");
+  return DecodeImageAs(bytes, "PNG");
 }
 
 }  // namespace tw
