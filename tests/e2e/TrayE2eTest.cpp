@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -66,9 +67,17 @@ class TrayE2e : public ::testing::Test {
   // One xdotool run moves and clicks, in order (no --sync: it waits for a motion that never
   // comes when the pointer is already there).
   // The pointer comes in from elsewhere, as a user's would, so the icon sees it arrive.
+  // Two presses of one button on one spot within the double-click time (400 ms by the toolkit's
+  // default) make a double click, and the icon opens no menu for the second: a click of the
+  // same button that would come sooner waits for that time to pass, as a user's would.
   void ClickIcon(const std::string& icon, const std::string& button) {
+    constexpr auto kDoubleClickTime = 400ms;
+    const auto since = std::chrono::steady_clock::now() - last_click_;
+    if (button == last_button_ && since < kDoubleClickTime) std::this_thread::sleep_for(kDoubleClickTime - since);
     x_.Xdotool({"mousemove", "0", "0", "sleep", "0.1", "mousemove", "--window", icon, "8", "8",
                 "sleep", "0.1", "click", button});
+    last_click_ = std::chrono::steady_clock::now();
+    last_button_ = button;
   }
   std::string WmState(const std::string& window) {
     return RunCapture({"xprop", "-id", window, "WM_STATE"}, x_.Env());
@@ -80,6 +89,8 @@ class TrayE2e : public ::testing::Test {
   std::string home_ = dir_ / "home";
   std::optional<ProgramRun> run_;
   std::string main_;
+  std::chrono::steady_clock::time_point last_click_;
+  std::string last_button_;
 };
 
 TEST_F(TrayE2e, CloseHidesIntoTheTrayTheIconBringsItBackAndTheMenuEndsIt) {
