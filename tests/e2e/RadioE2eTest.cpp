@@ -236,21 +236,22 @@ TEST_F(RadioE2e, ARadioBrowserStationFoundByNameGoesIntoTheJob) {
     }
     return r;
   });
-  WriteFile(home_ + "/Setting.ini",
-            "[Setting]\r\nSavedVolume=60\r\nRadioBrowserUrl=" + server.BaseUrl() + "\r\n");
+  // The search text comes from the settings, as the window left it last time: xdotool types a
+  // character outside the keyboard map by remapping a key just before it presses it, and the
+  // program sometimes reads the press before the new map (it lost one or both of these two in
+  // 5 of 28 runs).
+  WriteFile(home_ + "/Setting.ini", "[Setting]\r\nSavedVolume=60\r\nRadioBrowserUrl=" + server.BaseUrl() +
+                                        "\r\nSearchType=1\r\nSearchName=古典\r\n");
   LaunchOptions options;
   options.fake_time = "2026-12-18 09:50:10";  // the new job's first run, 10:00, lies beyond the test
   ProgramRun run(x_, home_, run_, options);
   const std::string radio = OpenRadioWindow(run);
   ASSERT_FALSE(radio.empty()) << run.Report();
 
-  // The fifth directory, then a name search.
+  // The fifth directory, then a search by the stored name.
   Click(radio, 58, 14);  // cmbRadioType opens on "SHOUTcast"
   for (int i = 0; i < 4; ++i) Key("Down");
   Key("Return");
-  Click(radio, 295, 14);
-  Click(radio, 414, 14);
-  x_.Xdotool({"type", "--delay", "50", "古典"});
   Click(radio, 552, 14);
   ASSERT_TRUE(WaitUntil([&] { return !server.Requests().empty(); }, 10s)) << run.Report();
   const std::string search = server.Requests()[0].target;
