@@ -1,6 +1,5 @@
 #include "MediaPlayer.h"
 
-#include <dlfcn.h>
 #include <mpv/client.h>
 
 #include <QFileInfo>
@@ -13,9 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <regex>
-#include <type_traits>
 #include <utility>
 
+#include "core/DynamicLibrary.h"
 #include "core/Number.h"
 #include "core/Text.h"
 
@@ -154,21 +153,16 @@ std::unique_ptr<MpvApi> LoadMpv(const std::string& file) {
   void* library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return nullptr;
   auto api = std::make_unique<MpvApi>();
-  bool found = true;
-  const auto find = [&](auto& function, const char* name) {
-    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
-    found = found && function != nullptr;
-  };
-  find(api->create, "mpv_create");
-  find(api->set_option_string, "mpv_set_option_string");
-  find(api->initialize, "mpv_initialize");
-  find(api->terminate_destroy, "mpv_terminate_destroy");
-  find(api->observe_property, "mpv_observe_property");
-  find(api->request_log_messages, "mpv_request_log_messages");
-  find(api->set_wakeup_callback, "mpv_set_wakeup_callback");
-  find(api->wait_event, "mpv_wait_event");
-  find(api->command_async, "mpv_command_async");
-  find(api->set_property_async, "mpv_set_property_async");
+  const bool found = FindFunction(library, "mpv_create", api->create) &&
+                     FindFunction(library, "mpv_set_option_string", api->set_option_string) &&
+                     FindFunction(library, "mpv_initialize", api->initialize) &&
+                     FindFunction(library, "mpv_terminate_destroy", api->terminate_destroy) &&
+                     FindFunction(library, "mpv_observe_property", api->observe_property) &&
+                     FindFunction(library, "mpv_request_log_messages", api->request_log_messages) &&
+                     FindFunction(library, "mpv_set_wakeup_callback", api->set_wakeup_callback) &&
+                     FindFunction(library, "mpv_wait_event", api->wait_event) &&
+                     FindFunction(library, "mpv_command_async", api->command_async) &&
+                     FindFunction(library, "mpv_set_property_async", api->set_property_async);
   if (!found) {
     ::dlclose(library);
     return nullptr;

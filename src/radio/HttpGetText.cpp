@@ -1,15 +1,14 @@
 #include "radio/HttpGetText.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <iconv.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <type_traits>
 
+#include "core/DynamicLibrary.h"
 #include "core/Text.h"
 
 namespace tw {
@@ -193,17 +192,12 @@ const CurlApi* Curl() {
     void* library = ::dlopen(file, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return nullptr;
     auto* loaded = new CurlApi;  // kept for the rest of the run, as the library is
-    bool found = true;
-    const auto find = [&](auto& function, const char* name) {
-      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
-      found = found && function != nullptr;
-    };
-    find(loaded->global_init, "curl_global_init");
-    find(loaded->easy_init, "curl_easy_init");
-    find(loaded->easy_cleanup, "curl_easy_cleanup");
-    find(loaded->easy_setopt, "curl_easy_setopt");
-    find(loaded->easy_perform, "curl_easy_perform");
-    find(loaded->easy_getinfo, "curl_easy_getinfo");
+    const bool found = FindFunction(library, "curl_global_init", loaded->global_init) &&
+                       FindFunction(library, "curl_easy_init", loaded->easy_init) &&
+                       FindFunction(library, "curl_easy_cleanup", loaded->easy_cleanup) &&
+                       FindFunction(library, "curl_easy_setopt", loaded->easy_setopt) &&
+                       FindFunction(library, "curl_easy_perform", loaded->easy_perform) &&
+                       FindFunction(library, "curl_easy_getinfo", loaded->easy_getinfo);
     if (!found || loaded->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
       delete loaded;
       ::dlclose(library);
