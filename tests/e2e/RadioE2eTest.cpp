@@ -73,6 +73,35 @@ class RadioE2e : public ::testing::Test {
     return Window(kRadioTitle);
   }
 
+  // Once the results have come: a screenshot of them (its name in the temporary folder), then
+  // a double click on the second row, which chooses it and hides the window, then the editor's
+  // cmdSaveJob (the job goes into the table) and cmdSave (the table is written, the editor
+  // closes). The job file's lines then; none when a step failed.
+  std::vector<std::string> ChooseSecondRowAndSave(ProgramRun& run, const std::string& radio,
+                                                  const std::string& shot_name) {
+    std::this_thread::sleep_for(800ms);
+    const std::string shot = (fs::temp_directory_path() / shot_name).string();
+    EXPECT_TRUE(x_.Screenshot(shot));
+    std::printf("screenshot: %s\n", shot.c_str());
+    Click(radio, 150, 30 + 1 + 45 + 22, 2);
+    if (!WaitUntil([&] { return !Shown(kRadioTitle); }, 5s)) {
+      ADD_FAILURE() << "the radio window stayed\n" << run.Report();
+      return {};
+    }
+    const std::string editor = Window(kEditorTitle);
+    if (editor.empty()) {
+      ADD_FAILURE() << "no editor";
+      return {};
+    }
+    Click(editor, 338, 348);  // cmdSaveJob
+    Click(editor, 297, 348);  // cmdSave
+    if (!WaitUntil([&] { return !Shown(kEditorTitle); }, 5s)) {
+      ADD_FAILURE() << "the editor stayed\n" << run.Report();
+      return {};
+    }
+    return JobFileLines(ReadFile(home_ + "/JobList.dbs"));
+  }
+
   XSession x_;
   TempDir dir_{"radio"};
   std::string home_ = dir_ / "home";
@@ -120,20 +149,8 @@ TEST_F(RadioE2e, AStationFoundByNameBecomesARadioJobThatPlaysAtItsTime) {
   Click(radio, 552, 14);
   ASSERT_TRUE(WaitUntil([&] { return !server.Requests().empty(); }, 10s)) << run.Report();
   EXPECT_EQ(server.Requests()[0].target, "/embed_module?reqType=KEYWORD_SEARCH&cnt=999&s=jazz");
-  std::this_thread::sleep_for(800ms);
-  const std::string shot = (fs::temp_directory_path() / "tidewarden-radio-list.png").string();
-  ASSERT_TRUE(x_.Screenshot(shot));
-  std::printf("screenshot: %s\n", shot.c_str());
-
-  // A double click on the second row chooses it and hides the window.
-  Click(radio, 150, 30 + 1 + 45 + 22, 2);
-  ASSERT_TRUE(WaitUntil([&] { return !Shown(kRadioTitle); }, 5s)) << run.Report();
-  const std::string editor = Window(kEditorTitle);
-  ASSERT_FALSE(editor.empty());
-  Click(editor, 338, 348);  // cmdSaveJob: the job goes into the table
-  Click(editor, 297, 348);  // cmdSave: the table is written, the editor closes
-  ASSERT_TRUE(WaitUntil([&] { return !Shown(kEditorTitle); }, 5s)) << run.Report();
-  const auto lines = JobFileLines(ReadFile(home_ + "/JobList.dbs"));
+  // The second row of the results, chosen and saved.
+  const auto lines = ChooseSecondRowAndSave(run, radio, "tidewarden-radio-list.png");
   ASSERT_EQ(lines.size(), 1u) << run.Report();
   const std::string url = server.BaseUrl() + "/sbin/tunein-station.pls?id=1002";
   EXPECT_NE(lines[0].find("\t" + url + "\t"), std::string::npos) << lines[0];
@@ -258,20 +275,8 @@ TEST_F(RadioE2e, ARadioBrowserStationFoundByNameGoesIntoTheJob) {
   EXPECT_NE(search.find("name=%E5%8F%A4%E5%85%B8"), std::string::npos) << search;
   EXPECT_NE(search.find("limit=200"), std::string::npos) << search;
   EXPECT_NE(search.find("hidebroken=true"), std::string::npos) << search;
-  std::this_thread::sleep_for(800ms);
-  const std::string shot = (fs::temp_directory_path() / "tidewarden-radio-browser.png").string();
-  ASSERT_TRUE(x_.Screenshot(shot));
-  std::printf("screenshot: %s\n", shot.c_str());
-
   // The second row (the station without an address is left out of the list).
-  Click(radio, 150, 30 + 1 + 45 + 22, 2);
-  ASSERT_TRUE(WaitUntil([&] { return !Shown(kRadioTitle); }, 5s)) << run.Report();
-  const std::string editor = Window(kEditorTitle);
-  ASSERT_FALSE(editor.empty());
-  Click(editor, 338, 348);  // cmdSaveJob
-  Click(editor, 297, 348);  // cmdSave
-  ASSERT_TRUE(WaitUntil([&] { return !Shown(kEditorTitle); }, 5s)) << run.Report();
-  const auto lines = JobFileLines(ReadFile(home_ + "/JobList.dbs"));
+  const auto lines = ChooseSecondRowAndSave(run, radio, "tidewarden-radio-browser.png");
   ASSERT_EQ(lines.size(), 1u) << run.Report();
   EXPECT_NE(lines[0].find("\thttps://late.example.test/live.aac\t"), std::string::npos) << lines[0];
 
