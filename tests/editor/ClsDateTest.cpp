@@ -6,16 +6,10 @@
 #include <QKeyEvent>
 #include <memory>
 
+#include "EditorTestApp.h"
+
 namespace tw {
 namespace {
-
-void EnsureApp() {
-  if (QApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "editor_tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 DateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
   return DateFromFields({y, mo, d, h, mi, s, ms}).value();

@@ -18,6 +18,8 @@
 #include <fstream>
 #include <vector>
 
+#include "EditorTestApp.h"
+
 #include "core/Jobs.h"
 #include "core/Settings.h"
 #include "ui/FormRuntime.h"
@@ -28,14 +30,6 @@ namespace tw {
 namespace {
 
 namespace fs = std::filesystem;
-
-void EnsureApp() {
-  if (QApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "editor_tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 // The open-file dialog's stand-in: what it was asked, and what it answers.
 struct DialogDouble {
