@@ -34,6 +34,16 @@ inline constexpr int32_t kMediaNote = 3;
 inline constexpr int32_t kTimeMinutes = 0;
 inline constexpr int32_t kTimeHours = 1;
 inline constexpr int32_t kTimeDays = 2;
+// Every Interval weeks, on the weekday and at the time of day of NextRun.
+inline constexpr int32_t kTimeWeeks = 3;
+// On the chosen days of the week at the time of day of NextRun; Interval is the mask of days,
+// bit 0 Sunday ... bit 6 Saturday, 1 ... 127.
+inline constexpr int32_t kTimeWeekdays = 4;
+// Once, at NextRun; switched off after it ran (Interval is not used; the editor stores 1).
+inline constexpr int32_t kTimeOnce = 5;
+inline constexpr int32_t kWeekdaysMonToFri = 62;
+inline constexpr int32_t kWeekdaysWeekend = 65;
+inline constexpr int32_t kWeekdaysAll = 127;
 
 struct ScheduleJob {
   bool Deleted = false;  // removed by the editor; never written
