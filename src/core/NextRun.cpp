@@ -1,5 +1,6 @@
 #include "core/NextRun.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tw {
@@ -76,6 +77,16 @@ DateTime NextRunNotBeforeNow(const ScheduleJob& job, DateTime now) {
 
 DateTime NextRunAfterNow(const ScheduleJob& job, DateTime now) {
   return Capped(NextRun(job, now, true));
+}
+
+DateTime NextRunAfterClockBack(const ScheduleJob& job, DateTime now, double back) {
+  if (job.Interval < 1 || job.TimeType < kTimeMinutes || job.TimeType > kTimeDays) return job.NextRun;
+  if (!(back > 0) || !(job.NextRun > now) || !(now >= 0.0)) return job.NextRun;
+  const int64_t step = StepMs(job);
+  const int64_t next = ToLinearMs(job.NextRun);
+  const int64_t room = std::min(next - ToLinearMs(now) - 1, static_cast<int64_t>(back * kMsPerDay));
+  if (room < step) return job.NextRun;
+  return FromLinearMs(next - room / step * step);
 }
 
 DateTime NextRunNotBeforeNow(const ScheduleJob& job) { return NextRunNotBeforeNow(job, Now()); }

@@ -20,4 +20,10 @@ DateTime NextRunAfterNow(const ScheduleJob& job);
 DateTime NextRunNotBeforeNow(const ScheduleJob& job, DateTime now);
 DateTime NextRunAfterNow(const ScheduleJob& job, DateTime now);
 
+// The clock has gone back by `back` (a date-time difference in days, > 0). The job's NextRun
+// moved back by whole steps of its own series to the earliest slot that is after now and not
+// earlier than NextRun - back; NextRun itself when no slot of the series is earlier than
+// NextRun and still after now, for TimeType 5, and for a broken job.
+DateTime NextRunAfterClockBack(const ScheduleJob& job, DateTime now, double back);
+
 }  // namespace tw

@@ -181,26 +181,23 @@ FrmMain::FrmMain(SingleInstanceLock* instance_lock)
   TimerSet.setInterval(1000);
   scheduler_->ProcessEvents = [] { DoEvents(); };
   scheduler_->SetDueTimer(due_timer_.get());
-  for (QTimer* timer : {&tmrJob, &tmrDue}) {
-    connect(timer, &QTimer::timeout, this, [this] {
-      ReapFinishedCommands();
-      scheduler_->Pass();
-    });
-  }
+  for (QTimer* timer : {&tmrJob, &tmrDue}) connect(timer, &QTimer::timeout, this, &FrmMain::SchedulerPass);
   connect(&TimerSet, &QTimer::timeout, this, &FrmMain::TimerSet_Timer);
   // A wake from suspend or a clock change: the pass runs at once instead of up to 30 s late.
   for (ClockJumpSource* source : {static_cast<ClockJumpSource*>(&wake_source_),
                                   static_cast<ClockJumpSource*>(&clock_set_source_)}) {
     RunPassOnClockJump(
         *source, this, [this] { return tmrJob.isActive() && !scheduler_->JobsBusy; },
-        [this] {
-          ReapFinishedCommands();
-          scheduler_->Pass();
-        });
+        [this] { SchedulerPass(); });
   }
 }
 
 FrmMain::~FrmMain() = default;
+
+void FrmMain::SchedulerPass() {
+  ReapFinishedCommands();
+  scheduler_->Pass();
+}
 
 void FrmMain::Load() {
   // 1. Background, caption, icons.
@@ -422,8 +419,13 @@ void FrmMain::SwitchClock() {
 
 void FrmMain::OpenJobEditor(int index) {
   setEnabled(false);
-  if (tmrJob.isActive()) EnableJobTimer(false);
+  // Off whether or not it ticks: opened from a pass's message handling, the pass stops there.
+  EnableJobTimer(false);
   scheduler_->SaveTable();
+  // The table as the editor gets it: what an exit meanwhile writes, and what tells which
+  // jobs came due while the editor held it.
+  opened_jobs_ = Jobs;
+  opened_kept_lines_ = KeptJobLines;
   if (editor_ == nullptr) {
     SetDone();
     return;
@@ -435,8 +437,22 @@ void FrmMain::OpenJobEditor(int index) {
 }
 
 void FrmMain::SetDone() {
+  const bool was_editing = editing_;
   editing_ = false;
+  const std::vector<DueWhileEditing> due =
+      was_editing ? JobsDueWhileEditing(opened_jobs_, Jobs, clock_->Now())
+                  : std::vector<DueWhileEditing>{};
+  opened_jobs_.clear();
+  opened_kept_lines_.clear();
   LoadJobs();
+  // The load moved them on like jobs missed while the program was not running; they get
+  // their due time back and the first pass runs each once.
+  for (const DueWhileEditing& job : due) {
+    if (job.index < Jobs.size() && Jobs[job.index].Name == job.name &&
+        Jobs[job.index].Source == job.source) {
+      Jobs[job.index].NextRun = job.due;
+    }
+  }
   ShowJobFileProblem();
   FillJobList();
   if (ListView_.ListCount() > 0) {
@@ -509,12 +525,19 @@ void FrmMain::closeEvent(QCloseEvent* event) {
 void FrmMain::Shutdown() {
   if (shut_down_) return;
   shut_down_ = true;
+  // A pass under way (the end signal came between two runs) stops where it is.
+  EnableJobTimer(false);
   tmrJob.stop();
   tmrDue.stop();
   TimerSet.stop();
   playback_->StopPlayback();
   // The windows close now: a message about a failed last save would not stay to be read.
   SetSaveProblemHandler(nullptr);
+  // The editor's changes were not saved by the user: the table as the editor got it.
+  if (editing_) {
+    Jobs = opened_jobs_;
+    KeptJobLines = opened_kept_lines_;
+  }
   SaveJobs();
   WriteIniValue(u"Setting", u"FilesPath", FilesPath, IniPath);
   clsIcon.IconDelete();

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "main/ClockJumps.h"
 #include "main/MediaPlayer.h"
@@ -60,6 +62,8 @@ class FrmMain : public QWidget {
   // Rebuilds the list's rows from Jobs and selects row 0.
   void FillJobList();
   bool JobsBusy() const { return scheduler_->JobsBusy; }
+  // One scheduler pass, as a tick of tmrJob runs it.
+  void SchedulerPass();
   // Whether the scheduler's timer runs.
   bool SchedulerOn() const { return tmrJob.isActive(); }
 
@@ -129,6 +133,8 @@ class FrmMain : public QWidget {
   bool shut_down_ = false;
   JobEditorWindow* editor_ = nullptr;
   bool editing_ = false;  // the editor holds the table: from OpenJobEditor to SetDone
+  std::vector<ScheduleJob> opened_jobs_;  // the table as the editor got it
+  std::vector<std::u16string> opened_kept_lines_;
 
   PictureBox* PicListView;
   PictureBox* picToolbar;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/NextRun.h"
 #include "core/Text.h"
 #include "main/MediaPlayer.h"
 
@@ -68,6 +69,26 @@ std::vector<MenuItemSpec> OptionsMenuItems(int song_loop, int start_play, int ti
 
 std::vector<MenuItemSpec> TrayMenuItems(int time_form) {
   return {{u"顯示主畫面", 0, 1}, ClockItem(time_form, 2), {u"離開本軟體", 0, 3}};
+}
+
+std::vector<DueWhileEditing> JobsDueWhileEditing(const std::vector<ScheduleJob>& opened,
+                                                 const std::vector<ScheduleJob>& closed,
+                                                 DateTime now) {
+  std::vector<DueWhileEditing> due;
+  size_t written = 0;  // where closed[i] stands in the file
+  for (size_t i = 0; i < closed.size(); ++i) {
+    const ScheduleJob& c = closed[i];
+    if (c.Deleted) continue;
+    const size_t index = written++;
+    if (i >= opened.size()) continue;  // new in the editor
+    const ScheduleJob& o = opened[i];
+    if (!o.Enabled || !(o.NextRun <= now)) continue;
+    if (!c.Enabled || c.TimeType != o.TimeType || c.Interval != o.Interval) continue;
+    // On the same series: the first slot of the old series at or after c's next run is c's.
+    if (!(c.NextRun >= o.NextRun) || NextRunNotBeforeNow(o, c.NextRun) != c.NextRun) continue;
+    due.push_back({index, o.NextRun, c.Name, c.Source});
+  }
+  return due;
 }
 
 }  // namespace tw

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/DateTime.h"
+#include "core/Jobs.h"
 #include "ui/clsPopupMenu.h"  // the item flags
 
 namespace tw {
@@ -66,5 +67,20 @@ inline bool SwitchOn(int value) { return value == 1; }
 std::vector<MenuItemSpec> OptionsMenuItems(int song_loop, int start_play, int time_form);
 // The tray menu: show the main window, the clock switch, exit.
 std::vector<MenuItemSpec> TrayMenuItems(int time_form);
+
+// A job that came due while the editor held the table and that the editor left as it was:
+// still on, the same repeat, its next run still on the series it had (the editor and the
+// loads move a passed next run on, the user's change puts it elsewhere).
+struct DueWhileEditing {
+  size_t index = 0;  // its place in the table as the editor wrote it (removed jobs left out)
+  DateTime due = 0;  // the next run it had when the editor opened
+  std::u16string name, source;  // to know it again in the table read back
+  bool operator==(const DueWhileEditing&) const = default;
+};
+// `opened` is the table when the editor opened, `closed` the editor's table when it closed
+// (element i of both is the same job; removed ones flagged, new ones after the rest).
+std::vector<DueWhileEditing> JobsDueWhileEditing(const std::vector<ScheduleJob>& opened,
+                                                 const std::vector<ScheduleJob>& closed,
+                                                 DateTime now);
 
 }  // namespace tw

@@ -1,6 +1,9 @@
 #pragma once
 // What the scheduler and RunJob use of the rest of the program, as small interfaces so that
 // they run without windows in the tests. FrmMain gives them the real ones.
+#include <time.h>
+
+#include <cstdint>
 #include <string>
 
 #include "core/DateTime.h"
@@ -12,6 +15,13 @@ class JobClock {
  public:
   virtual ~JobClock() = default;
   virtual DateTime Now() = 0;
+  // Milliseconds on a clock that nobody sets and that goes on through suspend: how much time
+  // really passed between two readings, whatever the wall clock did meanwhile.
+  virtual int64_t ElapsedMs() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_BOOTTIME, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  }
 };
 
 // The main window's job list: one row per element of Jobs, in the same order.

@@ -18,6 +18,7 @@ Scheduler::Scheduler(JobClock& clock, JobListView& list, JobPlayer& player, Note
                      JobTimer& timer)
     : StartCommand([](const std::u16string& line) { return RunCommand(line); }),
       PathExists([](const std::u16string& path) { return FileExists(Utf16ToUtf8(path)); }),
+      Save([] { return SaveJobs(); }),
       clock_(clock),
       list_(list),
       player_(player),
@@ -31,6 +32,7 @@ void Scheduler::EnableJobTimer(bool on) {
     timer_.SetActive(true);
   } else {
     timer_.SetActive(false);
+    ++switched_off_;
   }
   ArmDueTimer();
 }
@@ -58,27 +60,52 @@ void Scheduler::Pass() {
   JobsBusy = true;
   timer_.SetActive(false);
   if (due_timer_ != nullptr) due_timer_->Disarm();
+  const uint64_t switched_off = switched_off_;
 
+  // Changes made in memory that the file does not have yet; written in one go.
+  bool unwritten = FollowClockBack();
+  int64_t written_at = clock_.ElapsedMs();
   int ran = 0;
   int64_t nearest = 999;  // minute boundaries to the nearest job
   const int rows = list_.ListCount();
   for (int i = 0; i < rows; ++i) {
     try {
       if (i >= static_cast<int>(Jobs.size())) continue;
-      const bool due = Jobs[i].NextRun <= clock_.Now();
+      bool due = Jobs[i].NextRun <= clock_.Now();
+      if (due && Jobs[i].Enabled && ran > 0 && ProcessEvents) {
+        // Between two runs the window takes its input, so that a burst of due jobs (after a
+        // wake, say) neither freezes it nor keeps an end signal waiting.
+        ProcessEvents();
+        if (switched_off_ != switched_off) {
+          // The editor or the shutdown took the table over, and wrote it.
+          list_.SetEnabled(true);
+          JobsBusy = false;
+          return;
+        }
+        if (i >= static_cast<int>(Jobs.size())) continue;
+        due = Jobs[i].NextRun <= clock_.Now();
+      }
+      const bool spent_once = Jobs[i].TimeType == kTimeOnce && !Jobs[i].Enabled;
       if (due && Jobs[i].Enabled) {
         list_.SetEnabled(false);
         list_.SetSelectList(false);
         list_.SelectOnly(i);
-        RunJob(Jobs[i]);
+        if (RunJobInMemory(Jobs[i])) unwritten = true;
         ++ran;
-      } else if (due) {
+        // A kill during a long burst runs again at most the jobs of the last moment.
+        if (unwritten && clock_.ElapsedMs() - written_at >= kWriteEveryMs) {
+          SaveTable();
+          unwritten = false;
+          written_at = clock_.ElapsedMs();
+        }
+      } else if (due && !spent_once) {
         // A disabled job only moves on; the table is written by the next change.
         Jobs[i].NextRun = NextRunAfterNow(Jobs[i], clock_.Now());
       }
       if (due) list_.RedrawItem(i);
+      // A once job that is off never comes due again.
       const DateTime next = Jobs[i].NextRun;
-      if (std::isfinite(next)) {
+      if (std::isfinite(next) && !(due && spent_once)) {
         const int64_t minutes = MinuteBoundariesBetween(clock_.Now(), next);
         if (minutes < nearest) nearest = minutes;
       }
@@ -87,8 +114,8 @@ void Scheduler::Pass() {
     }
   }
 
-  // A run that could not be written is written as soon as the disk takes it again.
-  if (ran == 0 && SavePending) SaveTable();
+  // One write for the pass; a table that could not be written is tried again.
+  if (unwritten || SavePending) SaveTable();
 
   const int period = nearest < 2 ? kNearPeriodMs : kFarPeriodMs;
   if (ran > 0) {
@@ -104,8 +131,42 @@ void Scheduler::Pass() {
   ArmDueTimer();
 }
 
+bool Scheduler::FollowClockBack() {
+  const DateTime now = clock_.Now();
+  const int64_t elapsed = clock_.ElapsedMs();
+  bool moved = false;
+  if (seen_clock_) {
+    // Where the wall clock would stand had nobody set it.
+    const double back = last_wall_ + static_cast<double>(elapsed - last_elapsed_ms_) / 86400000.0 - now;
+    if (back > 0) {
+      const size_t rows = std::min(Jobs.size(), static_cast<size_t>(std::max(list_.ListCount(), 0)));
+      for (size_t i = 0; i < rows; ++i) {
+        const DateTime earlier = NextRunAfterClockBack(Jobs[i], now, back);
+        if (earlier < Jobs[i].NextRun) {
+          Jobs[i].NextRun = earlier;
+          list_.RedrawItem(static_cast<int>(i));
+          moved = true;
+        }
+      }
+    }
+  }
+  seen_clock_ = true;
+  last_wall_ = now;
+  last_elapsed_ms_ = elapsed;
+  return moved;
+}
+
 bool Scheduler::RunJob(ScheduleJob& job) {
-  if (!player_.StopPlayback()) return false;
+  if (!RunJobInMemory(job)) return false;
+  // The job ran: its new times stay in memory even when the file cannot take them (the user
+  // is told once), so that it does not run again on every tick.
+  SaveTable();
+  return true;
+}
+
+bool Scheduler::RunJobInMemory(ScheduleJob& job) {
+  const bool sounds = job.MediaType == kMediaRadio || job.MediaType == kMediaMusic;
+  if (sounds && !player_.StopPlayback()) return false;
   switch (job.MediaType) {
     case kMediaRadio:
       PlayingStream = true;
@@ -129,15 +190,16 @@ bool Scheduler::RunJob(ScheduleJob& job) {
       break;
   }
   job.LastRun = clock_.Now();
-  job.NextRun = NextRunAfterNow(job, clock_.Now());
-  // The job ran: its new times stay in memory even when the file cannot take them (the user
-  // is told once), so that it does not run again on every tick.
-  SaveTable();
+  if (job.TimeType == kTimeOnce) {
+    job.Enabled = false;  // done; its next run stays the time it ran for
+  } else {
+    job.NextRun = NextRunAfterNow(job, clock_.Now());
+  }
   return true;
 }
 
 bool Scheduler::SaveTable() {
-  SavePending = !SaveJobs();
+  SavePending = !Save();
   return !SavePending;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "core/FileWrite.h"
 #include "core/Jobs.h"
 #include "main/JobServices.h"
 
@@ -47,11 +48,15 @@ class Scheduler {
 
   // On: period 1000 ms and the timer starts. Off: the timer stops, the period stays.
   // Switched off this way (the editor is open, the table is empty), the scheduler stays off:
-  // a pass or a manual run that ends meanwhile does not switch it back on.
+  // a pass or a manual run that ends meanwhile does not switch it back on. Whoever switches it
+  // off during a pass's message handling takes the table over (the editor, the shutdown) and
+  // writes it first: the pass stops where it is and touches the table no more.
   void EnableJobTimer(bool on);
 
-  // One tick of the timer.
+  // One tick of the timer. Between two runs it lets waiting messages through, and it writes
+  // the table once at its end and, during a long burst of runs, every kWriteEveryMs.
   void Pass();
+  static constexpr int64_t kWriteEveryMs = 250;
 
   // The due timer, when there is one (the main window's); it stays off while tmrJob is off.
   void SetDueTimer(DueTimer* timer) { due_timer_ = timer; }
@@ -59,12 +64,14 @@ class Scheduler {
   // disarms it. Passes, switching on and off call it; so does every other table change.
   void ArmDueTimer();
 
-  // Carries out one job now and moves its times on; false when a step failed, in which case
-  // the job keeps its old times and stays due. A table that cannot be written does not undo
-  // the run: the new times stay in memory and SavePending is set.
+  // Carries out one job now, moves its times on and writes the table; false when a step
+  // failed, in which case the job keeps its old times and stays due. A table that cannot be
+  // written does not undo the run: the new times stay in memory and SavePending is set.
+  // Only a job that plays sound stops what is playing; a note or an application leaves an
+  // alarm sounding. A once job is switched off after its run.
   bool RunJob(ScheduleJob& job);
 
-  // Writes the table (SaveJobs) and notes whether it is still to be written; true when written.
+  // Writes the table (Save) and notes whether it is still to be written; true when written.
   // Every change the main window makes to the table (the context menu's switch, say) saves
   // through here, so that a later pass writes it when the disk takes it again.
   bool SaveTable();
@@ -83,6 +90,8 @@ class Scheduler {
   std::function<bool(const std::u16string&)> StartCommand;
   // The path test for local music files; FileExists unless a test puts in another.
   std::function<bool(const std::u16string&)> PathExists;
+  // Writes the job table; SaveJobs unless a test puts in another.
+  std::function<SaveResult()> Save;
 
  private:
   JobClock& clock_;
@@ -90,8 +99,18 @@ class Scheduler {
   JobPlayer& player_;
   NotePopups& notes_;
   JobTimer& timer_;
+  // RunJob without the write.
+  bool RunJobInMemory(ScheduleJob& job);
+  // When the wall clock has gone back since the last pass, jobs whose next run now lies more
+  // than a step ahead come back to their first slot after now; true when one moved.
+  bool FollowClockBack();
+
   DueTimer* due_timer_ = nullptr;
   bool wanted_on_ = false;  // the last EnableJobTimer asked for on
+  uint64_t switched_off_ = 0;  // how many times the scheduler was switched off
+  bool seen_clock_ = false;  // the two clocks as the last pass read them
+  DateTime last_wall_ = 0;
+  int64_t last_elapsed_ms_ = 0;
 };
 
 }  // namespace tw

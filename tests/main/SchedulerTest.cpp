@@ -221,7 +221,7 @@ TEST_F(SchedulerTest, TwoDueJobsRunInRowOrder) {
   clock_.now = At(10, 0, 0);
   scheduler_.Pass();
   EXPECT_EQ(log_, (Log{"list off", "select none", "select 0", "stop", "stream src-first",
-                       "redraw 0", "list off", "select none", "select 2", "stop",
+                       "redraw 0", "events", "list off", "select none", "select 2", "stop",
                        "file src-second", "redraw 2", "list on", "events"}));
   EXPECT_FALSE(PlayingStream);  // the second one, a file, was the last to start
   EXPECT_EQ(Jobs[0].NextRun, At(10, 3));
@@ -319,7 +319,11 @@ TEST_F(SchedulerTest, FailedRunLeavesTheJobDue) {
     log_.clear();
     scheduler_.Pass();
     scheduler_.Pass();
-    EXPECT_EQ(std::count(log_.begin(), log_.end(), "stop"), 2);
+    EXPECT_EQ(std::count_if(log_.begin(), log_.end(),
+                            [](const std::string& s) {
+                              return s == "stop" || s.rfind("note ", 0) == 0;
+                            }),
+              2);
     EXPECT_EQ(Jobs[0].NextRun, At(10, 0));
     EXPECT_EQ(timer_.period, 2000);
     // Once it works, it runs and moves on.
@@ -385,11 +389,11 @@ TEST_F(SchedulerTest, RunJobByKind) {
       {"radio", Job("radio", kMediaRadio, At(10, 0)), {"stop", "stream src-radio"}, true},
       {"music", Job("music", kMediaMusic, At(10, 0)), {"stop", "file src-music"}, false},
       {"music file missing", Job("gone", kMediaMusic, At(10, 0)), {"stop"}, false},
-      {"application", Job("app", kMediaApplication, At(10, 0)), {"stop", "command src-app"},
-       true},
+      // Only a job that plays sound stops what plays: an alarm goes on sounding.
+      {"application", Job("app", kMediaApplication, At(10, 0)), {"command src-app"}, true},
       {"note", Job("note", kMediaNote, At(10, 0)),
-       {"stop", "note src-note @ 2026/12/18 上午 10:00:07"}, true},
-      {"unknown kind", Job("odd", 7, At(10, 0)), {"stop"}, true},
+       {"note src-note @ 2026/12/18 上午 10:00:07"}, true},
+      {"unknown kind", Job("odd", 7, At(10, 0)), {}, true},
   };
   command_ok_ = false;  // a program that does not start changes nothing
   for (const auto& c : cases) {
