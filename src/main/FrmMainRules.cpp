@@ -1,5 +1,6 @@
 #include "main/FrmMainRules.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/NextRun.h"
@@ -84,8 +85,14 @@ std::vector<DueWhileEditing> JobsDueWhileEditing(const std::vector<ScheduleJob>&
     const ScheduleJob& o = opened[i];
     if (!o.Enabled || !(o.NextRun <= now)) continue;
     if (!c.Enabled || c.TimeType != o.TimeType || c.Interval != o.Interval) continue;
-    // On the same series: the first slot of the old series at or after c's next run is c's.
-    if (!(c.NextRun >= o.NextRun) || NextRunNotBeforeNow(o, c.NextRun) != c.NextRun) continue;
+    // On the same series, no later than a load now would put it: a slot of the old series
+    // falls on c's next run (to the second, as the file keeps it).
+    constexpr double kSecond = 1.0 / 86400;
+    if (!(c.NextRun > o.NextRun - kSecond) ||
+        !(c.NextRun < NextRunNotBeforeNow(o, now) + kSecond) ||
+        !(std::fabs(NextRunNotBeforeNow(o, c.NextRun - kSecond) - c.NextRun) < kSecond)) {
+      continue;
+    }
     due.push_back({index, o.NextRun, c.Name, c.Source});
   }
   return due;

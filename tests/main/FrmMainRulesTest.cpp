@@ -84,5 +84,57 @@ TEST(FrmMainRulesTest, SwitchMenusTickOnlyWhatIsOne) {
   EXPECT_EQ(TrayMenuItems(0)[1], (MenuItemSpec{u"顯示小時鐘", 0, 2}));
 }
 
+// Which jobs get their due time back when the editor closes: opened at 10:00, closed at 10:07,
+// a job of every 5 minutes due at 10:05. The editor's loads move a passed job to 10:10.
+TEST(FrmMainRulesTest, JobsDueWhileEditingAreThoseTheEditorLeftAsTheyWere) {
+  const auto job = [](DateTime next, bool enabled = true, int32_t interval = 5) {
+    ScheduleJob j;
+    j.Name = u"j";
+    j.Source = u"s";
+    j.Enabled = enabled;
+    j.NextRun = next;
+    j.Interval = interval;
+    return j;
+  };
+  const DateTime due = At(2026, 12, 18, 10, 5, 0), moved = At(2026, 12, 18, 10, 10, 0);
+  const DateTime now = At(2026, 12, 18, 10, 7, 0);
+  struct Case {
+    const char* what;
+    ScheduleJob opened, closed;
+    bool runs;
+  };
+  const Case cases[] = {
+      {"untouched, the editor saved it as it was", job(due), job(due), true},
+      {"moved on by a load or an apply", job(due), job(moved), true},
+      {"renamed only", job(due), [&] { auto j = job(moved); j.Name = u"k"; return j; }(), true},
+      {"not due yet", job(At(2026, 12, 18, 10, 8, 0)), job(At(2026, 12, 18, 10, 8, 0)), false},
+      {"was off when the editor opened", job(due, false), job(moved), false},
+      {"switched off in the editor", job(due), job(moved, false), false},
+      {"another interval", job(due), job(moved, true, 10), false},
+      {"another repeat unit", job(due), [&] { auto j = job(moved); j.TimeType = kTimeHours; return j; }(), false},
+      {"another time, off the series", job(due), job(At(2026, 12, 18, 10, 12, 0)), false},
+      {"another day, on the series", job(due), job(At(2026, 12, 19, 10, 10, 0)), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto found = JobsDueWhileEditing({c.opened}, {c.closed}, now);
+    EXPECT_EQ(found.size(), c.runs ? 1u : 0u);
+    if (!found.empty()) {
+      EXPECT_EQ(found[0].index, 0u);
+      EXPECT_EQ(found[0].due, due);
+      EXPECT_EQ(found[0].name, c.closed.Name);
+    }
+  }
+
+  // Places count as the file will hold them: removed jobs leave, new ones come after.
+  ScheduleJob removed = job(due);
+  removed.Deleted = true;
+  const auto found =
+      JobsDueWhileEditing({job(due), job(due), job(due)}, {removed, job(moved), job(moved), job(due)}, now);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].index, 0u);
+  EXPECT_EQ(found[1].index, 1u);
+}
+
 }  // namespace
 }  // namespace tw

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,9 +197,31 @@ class FakeEditor : public JobEditorWindow {
  public:
   void Open(QWidget*, int selected_row, int edit_index) override {
     opened.push_back({selected_row, edit_index});
+    if (on_open) on_open();
   }
   std::vector<std::pair<int, int>> opened;
+  std::function<void()> on_open;  // what the user does in it
 };
+
+// The jobs as JobList.dbs holds them, read without touching Jobs.
+std::vector<ScheduleJob> FileJobs() {
+  const auto jobs = Jobs;
+  const auto kept = KeptJobLines;
+  LoadJobs([] { return 0.0; });
+  auto file = Jobs;
+  Jobs = jobs;
+  KeptJobLines = kept;
+  return file;
+}
+
+// An application job that leaves a file named after it in the folder when it runs.
+std::string MarkerJob(const QTemporaryDir& dir, const std::string& name) {
+  return "0|5|1|2\t" + name + "\ttouch '" + dir.filePath(QString::fromStdString(name)).toStdString() +
+         "'\t上午 12:00:00\t2030/1/1 上午 07:00:00\r\n";
+}
+bool Ran(const QTemporaryDir& dir, const std::string& name) {
+  return std::filesystem::exists(dir.filePath(QString::fromStdString(name)).toStdString());
+}
 
 TEST_F(FrmMainTest, TheEditorGetsTheTableAndGivesItBack) {
   WriteJobs("0|5|1|2\tA\ttrue\t上午 12:00:00\t2030/1/1 上午 07:00:00\r\n"
@@ -236,6 +259,117 @@ TEST_F(FrmMainTest, TheEditorGetsTheTableAndGivesItBack) {
   EXPECT_EQ(w.ListView().ListCount(), 1);
   EXPECT_EQ(w.ListView().NextSelected(-1), 0);
   EXPECT_TRUE(w.SchedulerOn());
+}
+
+// The new button clicked while a pass lets messages through between two runs (its click was
+// waiting when the pass began): the editor finds the scheduler off, and nothing of the pass
+// touches the table the editor now holds.
+TEST_F(FrmMainTest, TheEditorOpenedDuringAPassFindsTheSchedulerOff) {
+  WriteJobs(MarkerJob(dir_, "A") + MarkerJob(dir_, "B") + MarkerJob(dir_, "C"));
+  FrmMain w;
+  FakeEditor editor;
+  w.SetJobEditor(&editor);
+  w.Load();
+  w.show();
+  for (ScheduleJob& job : Jobs) job.NextRun = Now() - 1.0 / 86400;  // due a second ago
+  editor.on_open = [] {
+    LoadJobs();
+    Jobs[1].Name = u"改名未存";  // an unsaved change in the editor
+  };
+  QTimer::singleShot(0, &w, [&] { w.ToolBar().Button(FrmMain::kNewButton)->click(); });
+  w.SchedulerPass();
+  ASSERT_EQ(editor.opened.size(), 1u);
+  EXPECT_FALSE(w.SchedulerOn());
+  EXPECT_FALSE(w.JobsBusy());
+  const auto file = FileJobs();
+  ASSERT_EQ(file.size(), 3u);
+  EXPECT_NE(file[0].LastRun, 0.0);  // A ran before the click, and was written
+  EXPECT_EQ(file[1].LastRun, 0.0);
+  EXPECT_EQ(file[2].LastRun, 0.0);
+  EXPECT_EQ(Utf16ToUtf8(file[1].Name), "B");
+  EXPECT_EQ(Utf16ToUtf8(Jobs[1].Name), "改名未存");  // the editor's table, untouched
+  EXPECT_TRUE(test::WaitUntil([&] { return Ran(dir_, "A"); }, 5000));
+  EXPECT_FALSE(Ran(dir_, "B"));
+  EXPECT_FALSE(Ran(dir_, "C"));
+}
+
+// Jobs that came due while the editor was open run once when it closes, unless the user
+// switched them off or gave them another time there; a job the editor removed does not.
+TEST_F(FrmMainTest, AJobDueWhileTheEditorIsOpenRunsWhenItCloses) {
+  WriteJobs(MarkerJob(dir_, "removed") + MarkerJob(dir_, "kept") + MarkerJob(dir_, "off") +
+            MarkerJob(dir_, "moved") + MarkerJob(dir_, "renamed"));
+  FrmMain w;
+  FakeEditor editor;
+  w.SetJobEditor(&editor);
+  w.Load();
+  w.show();
+  // Due by the time the editor closes; no pass has come yet.
+  for (ScheduleJob& job : Jobs) job.NextRun = Now() - 1.0 / 86400;
+  editor.on_open = [] {
+    LoadJobs();  // moves every passed job on, as the editor's own load does
+    Jobs[0].Deleted = true;
+    Jobs[2].Enabled = false;
+    Jobs[3].NextRun = AddDays(Jobs[3].NextRun, 3);
+    Jobs[4].Name = u"改名";
+    SaveJobs();
+  };
+  w.ToolBar().Button(FrmMain::kNewButton)->click();
+  ASSERT_EQ(editor.opened.size(), 1u);
+  w.SetDone();
+  ASSERT_EQ(Jobs.size(), 4u);
+  EXPECT_TRUE(w.SchedulerOn());
+  w.SchedulerPass();
+  EXPECT_TRUE(test::WaitUntil([&] { return Ran(dir_, "kept") && Ran(dir_, "renamed"); }, 5000));
+  const auto file = FileJobs();
+  ASSERT_EQ(file.size(), 4u);
+  EXPECT_NE(file[0].LastRun, 0.0);
+  EXPECT_EQ(file[1].LastRun, 0.0);
+  EXPECT_EQ(file[2].LastRun, 0.0);
+  EXPECT_NE(file[3].LastRun, 0.0);
+  EXPECT_GT(file[0].NextRun, Now());  // once, and on to its next slot
+  EXPECT_FALSE(Ran(dir_, "removed"));
+  EXPECT_FALSE(Ran(dir_, "off"));
+  EXPECT_FALSE(Ran(dir_, "moved"));
+}
+
+// Leaving while the editor is open writes the table as the editor got it, without the
+// editor's unsaved changes; the table the editor gets has every change made before it opened.
+TEST_F(FrmMainTest, LeavingWhileTheEditorIsOpenWritesTheTableAsItWasGiven) {
+  WriteJobs("0|5|1|2\tA\ttrue\t上午 12:00:00\t2030/1/1 上午 07:00:00\r\n"
+            "0|5|1|2\tB\ttrue\t上午 12:00:00\t2030/1/1 上午 07:00:00\r\n");
+  FrmMain w;
+  FakeEditor editor;
+  w.SetJobEditor(&editor);
+  w.Load();
+  // Hidden in the tray, the list's switch changes the job in memory only.
+  Context(w, 3);
+  ASSERT_FALSE(Jobs[0].Enabled);
+  ASSERT_TRUE(FileJobs()[0].Enabled);
+  std::vector<ScheduleJob> given;
+  editor.on_open = [&] {
+    LoadJobs();
+    given = Jobs;
+    Jobs[0].Name = u"未存";
+    Jobs[1].Deleted = true;
+    Jobs.push_back(Jobs[0]);
+  };
+  w.show();
+  w.ListView().SelectOnly(0);
+  Context(w, 2);
+  ASSERT_EQ(given.size(), 2u);
+  EXPECT_FALSE(given[0].Enabled);  // written before the editor read it
+
+  // The tray's "show the window" leaves it hidden while the editor holds the table.
+  Tray(w, 1);
+  EXPECT_FALSE(w.isVisible());
+
+  w.RequestExit();
+  ASSERT_TRUE(w.IsShutDown());
+  const auto file = FileJobs();
+  ASSERT_EQ(file.size(), 2u);
+  EXPECT_EQ(Utf16ToUtf8(file[0].Name), "A");
+  EXPECT_FALSE(file[0].Enabled);
+  EXPECT_EQ(Utf16ToUtf8(file[1].Name), "B");
 }
 
 }  // namespace

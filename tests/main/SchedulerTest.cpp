@@ -40,7 +40,9 @@ std::string ReadFileBytes(const std::string& path) {
 class FakeClock : public JobClock {
  public:
   DateTime Now() override { return now; }
+  int64_t ElapsedMs() override { return elapsed_ms; }
   DateTime now = At(10, 0);
+  int64_t elapsed_ms = 0;  // the clock nobody sets
 };
 
 // The plain list, with every call written to the shared log.
@@ -569,6 +571,173 @@ TEST_F(SchedulerTest, TheDueTimerIsArmedForTheNearestJobBeforeTheNextTick) {
   EXPECT_EQ(Jobs[0].LastRun, clock_.now);
   EXPECT_EQ(timer_.period, Scheduler::kNearPeriodMs);
   EXPECT_NEAR(due.armed, 1501, 2);
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+// Several jobs in one pass: one write of the table, or one every quarter second of a long
+// burst, so that a kill loses the runs of that last moment at most; the window's messages are
+// let through between two runs.
+TEST_F(SchedulerTest, ABurstOfDueJobsWritesTheTableOnceOrEveryQuarterSecond) {
+  struct Case {
+    const char* what;
+    int64_t ms_per_run;
+    std::vector<int> runs_in_each_write;
+  };
+  const Case cases[] = {{"quick runs", 1, {6}},
+                        {"runs of a tenth of a second", 100, {3, 6}},
+                        {"runs of half a second", 500, {1, 2, 3, 4, 5, 6}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ScheduleJob> jobs;
+    for (int i = 0; i < 6; ++i) jobs.push_back(Job(("j" + std::to_string(i)).c_str(), kMediaApplication, At(10, 0)));
+    jobs.push_back(Job("later", kMediaApplication, At(11, 0)));
+    SetJobs(jobs);
+    std::vector<int> writes;
+    scheduler_.Save = [&] {
+      writes.push_back(static_cast<int>(
+          std::count_if(Jobs.begin(), Jobs.end(), [](const ScheduleJob& j) { return j.LastRun != 0; })));
+      return SaveJobs();
+    };
+    scheduler_.StartCommand = [&](const std::u16string& line) {
+      log_.push_back("command " + Text(line));
+      clock_.elapsed_ms += c.ms_per_run;
+      return true;
+    };
+    scheduler_.EnableJobTimer(true);
+    clock_.now = At(10, 0, 1);
+    scheduler_.Pass();
+    EXPECT_EQ(writes, c.runs_in_each_write);
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "events"), 6);  // five between, one after
+    const auto saved = FileJobs();
+    ASSERT_EQ(saved.size(), 7u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(saved[i].NextRun, At(10, 5)) << i;
+  }
+}
+
+// The editor opened (or the program ending) while a pass lets messages through between two
+// runs: the pass stops there, runs nothing more, writes nothing and does not switch back on.
+TEST_F(SchedulerTest, APassStopsWhereItIsWhenTheTableIsTakenBetweenTwoRuns) {
+  SetJobs({Job("first", kMediaApplication, At(10, 0)), Job("second", kMediaApplication, At(10, 0)),
+           Job("third", kMediaApplication, At(10, 0))});
+  int writes = 0;
+  scheduler_.Save = [&] {
+    ++writes;
+    return SaveJobs();
+  };
+  scheduler_.EnableJobTimer(true);
+  scheduler_.ProcessEvents = [this] {
+    log_.push_back("events");
+    scheduler_.EnableJobTimer(false);  // the editor takes the table; it has written it
+    Jobs[1].Name = u"renamed in the editor";
+  };
+  clock_.now = At(10, 0, 1);
+  scheduler_.Pass();
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-first"), 1);
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-second"), 0);
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-third"), 0);
+  EXPECT_EQ(Jobs[1].NextRun, At(10, 0));
+  EXPECT_EQ(writes, 0);
+  EXPECT_FALSE(timer_.active);
+  EXPECT_FALSE(scheduler_.JobsBusy);
+  EXPECT_TRUE(list_.IsEnabled());
+}
+
+// A note or an application due beside a radio job leaves the radio playing.
+TEST_F(SchedulerTest, OnlyASoundJobStopsThePlayer) {
+  SetJobs({Job("radio", kMediaRadio, At(10, 0)), Job("app", kMediaApplication, At(10, 0)),
+           Job("note", kMediaNote, At(10, 0))});
+  scheduler_.EnableJobTimer(true);
+  clock_.now = At(10, 0, 1);
+  scheduler_.Pass();
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "stop"), 1);
+  const auto stream = std::find(log_.begin(), log_.end(), "stream src-radio");
+  ASSERT_NE(stream, log_.end());
+  EXPECT_EQ(*(stream - 1), "stop");
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-app"), 1);
+}
+
+// A once job runs, is switched off and keeps the time it ran for; off and passed, it is left
+// alone and no longer keeps the scheduler ticking fast.
+TEST_F(SchedulerTest, AOnceJobIsSwitchedOffAfterItsRun) {
+  SetJobs({Job("once", kMediaApplication, At(10, 0), true, 1, kTimeOnce),
+           Job("far", kMediaApplication, At(12, 0))});
+  scheduler_.EnableJobTimer(true);
+  clock_.now = At(10, 0, 1);
+  scheduler_.Pass();
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-once"), 1);
+  EXPECT_FALSE(Jobs[0].Enabled);
+  EXPECT_EQ(Jobs[0].NextRun, At(10, 0));
+  EXPECT_EQ(Jobs[0].LastRun, At(10, 0, 1));
+  const auto saved = FileJobs();
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_FALSE(saved[0].Enabled);
+  EXPECT_EQ(saved[0].NextRun, At(10, 0));
+
+  clock_.now = At(10, 5);
+  log_.clear();
+  scheduler_.Pass();
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-once"), 0);
+  EXPECT_EQ(Jobs[0].NextRun, At(10, 0));
+  EXPECT_EQ(timer_.period, Scheduler::kFarPeriodMs);
+}
+
+// The wall clock set back (or the autumn change of a zone with daylight saving time): a job
+// whose next run now lies more than a step ahead comes back to its first slot after now, as
+// far as the clock went back; nothing comes due at once and nothing else moves.
+TEST_F(SchedulerTest, JobsFollowTheClockBack) {
+  struct Case {
+    const char* what;
+    ScheduleJob job;
+    DateTime before;  // the wall clock at the pass before
+    int64_t ms_between;  // real time from that pass to the next
+    DateTime now;     // the wall clock at the next pass
+    DateTime expected;
+  };
+  const int64_t kSecond = 1000;
+  const Case cases[] = {
+      {"one-minute job, clock set back an hour", Job("a", 2, At(11, 0), true, 1), At(10, 59, 30),
+       10 * kSecond, At(10, 0, 10), At(10, 1)},
+      {"five minutes across the autumn change", Job("a", 2, At(2, 0), true, 5), At(1, 59, 50),
+       20 * kSecond, At(1, 0, 10), At(1, 5)},
+      {"ten minutes across the autumn change", Job("a", 2, At(2, 0), true, 10), At(1, 59, 50),
+       20 * kSecond, At(1, 0, 10), At(1, 10)},
+      {"a disabled job follows too", Job("a", 2, At(11, 0), false, 1), At(10, 59, 30),
+       10 * kSecond, At(10, 0, 10), At(10, 1)},
+      {"a daily job is not moved by an hour", Job("a", 2, At(1, 30) + 1, true, 1, kTimeDays),
+       At(1, 59, 50), 20 * kSecond, At(1, 0, 10), At(1, 30) + 1},
+      {"less than a step ahead", Job("a", 2, At(10, 3), true, 5), At(10, 2, 30),
+       10 * kSecond, At(10, 0, 10), At(10, 3)},
+      {"a once job stays", Job("a", 2, At(11, 0), true, 1, kTimeOnce), At(10, 59, 30),
+       10 * kSecond, At(10, 0, 10), At(11, 0)},
+      {"the clock went on: nothing moves", Job("a", 2, At(11, 0), true, 1), At(10, 59, 30),
+       10 * kSecond, At(10, 59, 40), At(11, 0)},
+      {"a long suspend is no clock change", Job("a", 2, At(11, 0), true, 1), At(10, 59, 30),
+       0, At(10, 59, 45), At(11, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scheduler scheduler{clock_, list_, player_, notes_, timer_};
+    scheduler.StartCommand = [this](const std::u16string& line) {
+      log_.push_back("command " + Text(line));
+      return true;
+    };
+    SetJobs({c.job});
+    scheduler.EnableJobTimer(true);
+    clock_.now = c.before;
+    clock_.elapsed_ms = 5000;
+    scheduler.Pass();
+    clock_.now = c.now;
+    clock_.elapsed_ms += c.ms_between;
+    scheduler.Pass();
+    EXPECT_EQ(FormatGeneralDate(Jobs[0].NextRun), FormatGeneralDate(c.expected));
+    EXPECT_EQ(Jobs[0].NextRun, c.expected);
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-a"), 0);
+  }
 }
 
 }  // namespace
