@@ -130,5 +130,73 @@ TEST_F(SchedulerE2e, UnreadableJobFileIsMovedAsideAndTheUserTold) {
   EXPECT_FALSE(fs::exists(jobs_ + ".unreadable.1"));
 }
 
+// A job that comes due while the editor is open runs once when the editor closes.
+TEST_F(SchedulerE2e, AJobDueWhileTheEditorIsOpenRunsWhenItCloses) {
+  WriteFile(jobs_, JobFile({"0|1|1|2\tDue\t" + Mark("due") + "\t上午 12:00:00\t2026/12/18 上午 10:00:08"}));
+  LaunchOptions options;
+  options.fake_time = "2026-12-18 10:00:00";
+  const auto started = std::chrono::steady_clock::now();
+  ProgramRun run(x_, home_, run_, options);
+  ASSERT_TRUE(WaitForMainWindow()) << run.Report();
+  const std::string main_window = x_.FindWindows("Tidewarden").at(0);
+  // "新 增", the first toolbar button below the list.
+  x_.Xdotool({"mousemove", "--window", main_window, "16", "300", "click", "1"});
+  const std::string kEditorTitle = "新增 / 編輯排程專案";
+  ASSERT_TRUE(WaitUntil([&] { return x_.FindWindows(kEditorTitle).size() == 1; }, 15s, 50ms)) << run.Report();
+  const std::string editor = x_.FindWindows(kEditorTitle).at(0);
+  // The job comes due 8 s after the start; the editor stays open past that.
+  ASSERT_LT(std::chrono::steady_clock::now() - started, 8s) << "the editor opened too late to test";
+  while (std::chrono::steady_clock::now() - started < 10s) std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(Marks("due").empty()) << "ran while the editor held the table";
+  // "關閉" (nothing changed): the editor reads the file again and closes.
+  x_.Xdotool({"mousemove", "--window", editor, std::to_string((4164 + 300) / 15),
+              std::to_string((5052 + 175) / 15), "click", "1"});
+  ASSERT_TRUE(WaitUntil([&] { return !Marks("due").empty(); }, 15s, 50ms)) << run.Report();
+  std::printf("ran %.2f s after the start, due 8 s after it\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const auto lines = JobFileLines(ReadFile(jobs_));
+        return lines.size() == 1 && lines[0].find("上午 12:00:00\t") == std::string::npos;
+      },
+      5s));
+  const auto lines = JobFileLines(ReadFile(jobs_));
+  EXPECT_NE(lines[0].find("\t2026/12/18 上午 10:0"), std::string::npos) << lines[0];
+  Stop(run);
+  EXPECT_EQ(Marks("due"), "ran\n");
+}
+
+// An end signal in the middle of a long burst of due jobs: the program ends at once, and
+// every job that ran is in the file as run.
+TEST_F(SchedulerE2e, AnEndSignalDuringABurstSavesWhatRanAndEndsAtOnce) {
+  constexpr int kJobs = 1100;
+  std::vector<std::string> lines;
+  for (int i = 0; i < kJobs; ++i) {
+    lines.push_back("0|5|1|2\tJ" + std::to_string(i) + "\ttouch '" + out_ + "/" + std::to_string(i) +
+                    "'\t上午 12:00:00\t2026/12/18 上午 10:00:03");
+  }
+  WriteFile(jobs_, JobFile(lines));
+  LaunchOptions options;
+  options.fake_time = "2026-12-18 10:00:00";
+  ProgramRun run(x_, home_, run_, options);
+  const auto touched = [&] {
+    return static_cast<int>(std::distance(fs::directory_iterator(out_), fs::directory_iterator{}));
+  };
+  ASSERT_TRUE(WaitUntil([&] { return touched() >= 20; }, 20s, 5ms)) << run.Report();
+  const auto signalled = std::chrono::steady_clock::now();
+  run.process().Signal(SIGTERM);
+  ASSERT_TRUE(run.process().WaitExit(10s));
+  const double latency = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+  std::printf("ended %.3f s after the signal, %d jobs started by then\n", latency, touched());
+  EXPECT_EQ(run.process().ExitCode(), 0) << run.Log();
+  int ran = 0;
+  for (const std::string& line : JobFileLines(ReadFile(jobs_))) {
+    if (line.find("\t上午 12:00:00\t") == std::string::npos) ++ran;
+  }
+  EXPECT_LT(ran, kJobs) << "the burst was over before the signal";
+  // Each run started one touch: once they have all finished, the files and the runs agree.
+  EXPECT_TRUE(WaitUntil([&] { return touched() == ran; }, 10s, 20ms)) << touched() << " vs " << ran;
+}
+
 }  // namespace
 }  // namespace tw::e2e
