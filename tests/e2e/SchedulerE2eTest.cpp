@@ -198,5 +198,30 @@ TEST_F(SchedulerE2e, AnEndSignalDuringABurstSavesWhatRanAndEndsAtOnce) {
   EXPECT_TRUE(WaitUntil([&] { return touched() == ran; }, 10s, 20ms)) << touched() << " vs " << ran;
 }
 
+// The autumn change in New York: at 02:00 EDT the clock goes back to 01:00 EST. A job of every
+// minute whose next run was 02:00 comes back to 01:01 instead of waiting out the repeated hour.
+TEST_F(SchedulerE2e, AJobFollowsTheClockBackAtTheAutumnChange) {
+  WriteFile(jobs_, JobFile({"0|1|1|2\tMinute\t" + Mark("minute") + "\t上午 12:00:00\t2026/11/1 上午 02:00:00"}));
+  // 05:59:50 UTC is 01:59:50 EDT; the real clock is shifted there and runs on.
+  const auto target = std::chrono::sys_days{std::chrono::year{2026} / 11 / 1} + 5h + 59min + 50s;
+  const auto offset = std::chrono::duration_cast<std::chrono::seconds>(target - std::chrono::system_clock::now());
+  LaunchOptions options;
+  options.extra_env["TZ"] = "America/New_York";
+  options.extra_env["LD_PRELOAD"] = FakeTimeLibrary();
+  options.extra_env["FAKETIME"] = (offset.count() >= 0 ? "+" : "") + std::to_string(offset.count());
+  options.extra_env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
+  ProgramRun run(x_, home_, run_, options);
+  ASSERT_TRUE(WaitForMainWindow()) << run.Report();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const auto lines = JobFileLines(ReadFile(jobs_));
+        return lines.size() == 1 && lines[0].find("\t2026/11/1 上午 01:01:00") != std::string::npos;
+      },
+      30s, 100ms))
+      << JobFileLines(ReadFile(jobs_)).at(0) << run.Report();
+  EXPECT_TRUE(Marks("minute").empty()) << "ran at the change";
+  Stop(run);
+}
+
 }  // namespace
 }  // namespace tw::e2e
