@@ -64,6 +64,7 @@ class FrmMain : public QWidget {
   bool JobsBusy() const { return scheduler_->JobsBusy; }
   // One scheduler pass, as a tick of tmrJob runs it.
   void SchedulerPass();
+  Scheduler& JobScheduler() { return *scheduler_; }
   // Whether the scheduler's timer runs.
   bool SchedulerOn() const { return tmrJob.isActive(); }
 

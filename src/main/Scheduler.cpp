@@ -65,6 +65,7 @@ void Scheduler::Pass() {
   // Changes made in memory that the file does not have yet; written in one go.
   bool unwritten = FollowClockBack();
   int64_t written_at = clock_.ElapsedMs();
+  int64_t input_at = written_at;
   int ran = 0;
   int64_t nearest = 999;  // minute boundaries to the nearest job
   const int rows = list_.ListCount();
@@ -72,10 +73,13 @@ void Scheduler::Pass() {
     try {
       if (i >= static_cast<int>(Jobs.size())) continue;
       bool due = Jobs[i].NextRun <= clock_.Now();
-      if (due && Jobs[i].Enabled && ran > 0 && ProcessEvents) {
+      if (due && Jobs[i].Enabled && ran > 0 && ProcessEvents &&
+          clock_.ElapsedMs() - input_at >= InputEveryMs) {
         // Between two runs the window takes its input, so that a burst of due jobs (after a
-        // wake, say) neither freezes it nor keeps an end signal waiting.
+        // wake, say) neither freezes it nor keeps an end signal waiting. Not after every run:
+        // each time the list is drawn again.
         ProcessEvents();
+        input_at = clock_.ElapsedMs();
         if (switched_off_ != switched_off) {
           // The editor or the shutdown took the table over, and wrote it.
           list_.SetEnabled(true);

@@ -53,10 +53,12 @@ class Scheduler {
   // writes it first: the pass stops where it is and touches the table no more.
   void EnableJobTimer(bool on);
 
-  // One tick of the timer. Between two runs it lets waiting messages through, and it writes
-  // the table once at its end and, during a long burst of runs, every kWriteEveryMs.
+  // One tick of the timer. Between two runs it lets waiting messages through (every
+  // InputEveryMs at most), and it writes the table once at its end and, during a long burst of
+  // runs, every kWriteEveryMs.
   void Pass();
   static constexpr int64_t kWriteEveryMs = 250;
+  int64_t InputEveryMs = 50;
 
   // The due timer, when there is one (the main window's); it stays off while tmrJob is off.
   void SetDueTimer(DueTimer* timer) { due_timer_ = timer; }

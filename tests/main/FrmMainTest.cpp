@@ -277,6 +277,7 @@ TEST_F(FrmMainTest, TheEditorOpenedDuringAPassFindsTheSchedulerOff) {
     Jobs[1].Name = u"改名未存";  // an unsaved change in the editor
   };
   QTimer::singleShot(0, &w, [&] { w.ToolBar().Button(FrmMain::kNewButton)->click(); });
+  w.JobScheduler().InputEveryMs = 0;  // messages between every two runs
   w.SchedulerPass();
   ASSERT_EQ(editor.opened.size(), 1u);
   EXPECT_FALSE(w.SchedulerOn());

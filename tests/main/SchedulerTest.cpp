@@ -223,7 +223,7 @@ TEST_F(SchedulerTest, TwoDueJobsRunInRowOrder) {
   clock_.now = At(10, 0, 0);
   scheduler_.Pass();
   EXPECT_EQ(log_, (Log{"list off", "select none", "select 0", "stop", "stream src-first",
-                       "redraw 0", "events", "list off", "select none", "select 2", "stop",
+                       "redraw 0", "list off", "select none", "select 2", "stop",
                        "file src-second", "redraw 2", "list on", "events"}));
   EXPECT_FALSE(PlayingStream);  // the second one, a file, was the last to start
   EXPECT_EQ(Jobs[0].NextRun, At(10, 3));
@@ -581,16 +581,18 @@ namespace {
 
 // Several jobs in one pass: one write of the table, or one every quarter second of a long
 // burst, so that a kill loses the runs of that last moment at most; the window's messages are
-// let through between two runs.
+// let through between two runs once a twentieth of a second has passed.
 TEST_F(SchedulerTest, ABurstOfDueJobsWritesTheTableOnceOrEveryQuarterSecond) {
   struct Case {
     const char* what;
     int64_t ms_per_run;
     std::vector<int> runs_in_each_write;
+    int events;
   };
-  const Case cases[] = {{"quick runs", 1, {6}},
-                        {"runs of a tenth of a second", 100, {3, 6}},
-                        {"runs of half a second", 500, {1, 2, 3, 4, 5, 6}}};
+  const Case cases[] = {{"quick runs", 1, {6}, 1},
+                        {"runs of a fortieth of a second", 25, {6}, 3},
+                        {"runs of a tenth of a second", 100, {3, 6}, 6},
+                        {"runs of half a second", 500, {1, 2, 3, 4, 5, 6}, 6}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<ScheduleJob> jobs;
@@ -612,7 +614,7 @@ TEST_F(SchedulerTest, ABurstOfDueJobsWritesTheTableOnceOrEveryQuarterSecond) {
     clock_.now = At(10, 0, 1);
     scheduler_.Pass();
     EXPECT_EQ(writes, c.runs_in_each_write);
-    EXPECT_EQ(std::count(log_.begin(), log_.end(), "events"), 6);  // five between, one after
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "events"), c.events);  // between, and one after
     const auto saved = FileJobs();
     ASSERT_EQ(saved.size(), 7u);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(saved[i].NextRun, At(10, 5)) << i;
@@ -628,6 +630,11 @@ TEST_F(SchedulerTest, APassStopsWhereItIsWhenTheTableIsTakenBetweenTwoRuns) {
   scheduler_.Save = [&] {
     ++writes;
     return SaveJobs();
+  };
+  scheduler_.StartCommand = [this](const std::u16string& line) {
+    log_.push_back("command " + Text(line));
+    clock_.elapsed_ms += 60;
+    return true;
   };
   scheduler_.EnableJobTimer(true);
   scheduler_.ProcessEvents = [this] {
