@@ -23,6 +23,7 @@
 #include "radio/frmRadioList.h"
 #include "ui/JobKindIcons.h"
 #include "ui/Fonts.h"
+#include "ui/QtTranslations.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Tidewarden"));
   QApplication::setQuitOnLastWindowClosed(false);
   tw::RegisterFontSubstitutes();
+  tw::LoadQtTranslations();  // without them the standard buttons stay in English
   tw::LoadDirectoryUrls();
 
   // 6. The seven job-kind icons.

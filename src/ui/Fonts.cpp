@@ -13,7 +13,8 @@ void RegisterFontSubstitutes() {
   const QStringList families = QFontDatabase::families();
   for (const QString& name : {QStringLiteral("Arial Unicode MS"), QStringLiteral("Tahoma")}) {
     if (families.contains(name)) continue;
-    QFont::insertSubstitutions(name, {QStringLiteral("Noto Sans CJK TC"), QStringLiteral("Sans Serif")});
+    QFont::insertSubstitutions(name, {QStringLiteral("Noto Sans CJK TC"), QStringLiteral("Noto Color Emoji"),
+                                      QStringLiteral("Sans Serif")});
   }
 }
 
