@@ -22,6 +22,7 @@
 #include "radio/DirectoryUrls.h"
 #include "radio/frmRadioList.h"
 #include "ui/JobKindIcons.h"
+#include "ui/DialogsAboveClock.h"
 #include "ui/Fonts.h"
 #include "ui/QtTranslations.h"
 
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   tw::RegisterFontSubstitutes();
   tw::LoadQtTranslations();  // without them the standard buttons stay in English
+  tw::KeepDialogsAboveClock();
   tw::LoadDirectoryUrls();
 
   // 6. The seven job-kind icons.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -127,6 +128,45 @@ TEST_F(ClockE2e, NotShownWhenTimeFormIsOff) {
   ASSERT_TRUE(WaitUntil([&] { return !x_.FindWindows("Tidewarden").empty(); }, 10s)) << run.Report();
   std::this_thread::sleep_for(500ms);
   EXPECT_TRUE(x_.FindAllWindows("小時鐘").empty());
+  run.process().Signal(SIGTERM);
+  ASSERT_TRUE(run.process().WaitExit(10s));
+}
+
+// A message box opens above the clock, which stays on top of everything else: the window
+// manager's stack has the box after the clock, and the box is on top too.
+TEST_F(ClockE2e, AMessageBoxOpensAboveTheClock) {
+  WriteFile(home_ + "/Setting.ini", "[Setting]\r\nTimeForm=1\r\n");
+  // A job file the program cannot read: it says so in a message box at start.
+  WriteFile(home_ + "/JobList.dbs", JobFile({"0|5|1|2\tA\ttrue\t上午 12:00:00\t2030/1/1"}) + "x");
+  ProgramRun run(x_, home_, run_);
+  ASSERT_TRUE(WaitUntil([&] { return Clocks().size() == 1 && x_.FindWindows("Tidewarden").size() == 2; }, 15s,
+                        100ms))
+      << run.Report();
+  // The box is the smaller of the two windows titled "Tidewarden".
+  auto windows = x_.FindWindows("Tidewarden");
+  const auto area = [&](const std::string& w) {
+    const Geometry g = WindowGeometry(x_, w);
+    return g.w * g.h;
+  };
+  const std::string box = area(windows[0]) < area(windows[1]) ? windows[0] : windows[1];
+  const std::string clock = Clocks()[0];
+  std::vector<unsigned long> stack;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const std::string list = RunCapture({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, x_.Env());
+        stack.clear();
+        for (size_t at = list.find("0x"); at != std::string::npos; at = list.find("0x", at + 2)) {
+          stack.push_back(std::stoul(list.substr(at), nullptr, 16));
+        }
+        const auto place = [&](const std::string& w) {
+          return std::find(stack.begin(), stack.end(), std::stoul(w)) - stack.begin();
+        };
+        return place(box) < static_cast<long>(stack.size()) && place(clock) < static_cast<long>(stack.size()) &&
+               place(box) > place(clock);
+      },
+      5s, 100ms))
+      << "the box is under the clock: " << RunCapture({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, x_.Env());
+  EXPECT_NE(Prop(box, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
   run.process().Signal(SIGTERM);
   ASSERT_TRUE(run.process().WaitExit(10s));
 }
