@@ -1,6 +1,9 @@
 #include "FrmMain.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 #include <QCloseEvent>
 #include <QMessageBox>
 
@@ -213,6 +216,14 @@ void FrmMain::Load() {
                   Qt::WindowCloseButtonHint) &
                  ~Qt::WindowMaximizeButtonHint);
   KeepOuterSize();
+  // Where the last run left the window, when that is still on a screen.
+  bool left_ok = false, top_ok = false;
+  const int left = QString::fromStdU16String(ReadIniValue(u"Setting", u"MainLeft", IniPath)).trimmed().toInt(&left_ok);
+  const int top = QString::fromStdU16String(ReadIniValue(u"Setting", u"MainTop", IniPath)).trimmed().toInt(&top_ok);
+  if (left_ok && top_ok && QGuiApplication::screenAt(QPoint(left, top) + QPoint(40, 20)) != nullptr) {
+    place_ = QPoint(left, top);
+    move(*place_);
+  }
 
   // 2. The tray icon, not shown yet.
   clsIcon.IconInit(this);
@@ -512,6 +523,16 @@ void FrmMain::FormMin() {
   }
 }
 
+void FrmMain::setVisible(bool visible) {
+  if (!visible && isVisible() && !isMinimized()) place_ = pos();
+  if (visible && !isVisible() && place_) {
+    move(*place_);
+    // A position of our own (not the window manager's choice) goes with the map request.
+    if (QWindow* window = windowHandle()) window->setFramePosition(*place_);
+  }
+  QWidget::setVisible(visible);
+}
+
 void FrmMain::closeEvent(QCloseEvent* event) {
   if (!ExitRequested) {
     FormMin();
@@ -540,6 +561,11 @@ void FrmMain::Shutdown() {
   }
   SaveJobs();
   WriteIniValue(u"Setting", u"FilesPath", FilesPath, IniPath);
+  if (isVisible() && !isMinimized()) place_ = pos();
+  if (place_) {
+    WriteIniValue(u"Setting", u"MainLeft", place_->x(), IniPath);
+    WriteIniValue(u"Setting", u"MainTop", place_->y(), IniPath);
+  }
   clsIcon.IconDelete();
   ReleaseJobKindIcons();
   if (instance_lock_ != nullptr) instance_lock_->Release();

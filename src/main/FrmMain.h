@@ -1,9 +1,11 @@
 #pragma once
 // The main window: the drawn job list, the toolbar, the position and volume sliders, the status
 // line, the tray icon and the menus; the player and the scheduler live here.
+#include <QPoint>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,8 @@ class FrmMain : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Shown again, the window comes back where it was when it was hidden.
+  void setVisible(bool visible) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
@@ -134,6 +138,7 @@ class FrmMain : public QWidget {
   bool shut_down_ = false;
   JobEditorWindow* editor_ = nullptr;
   bool editing_ = false;  // the editor holds the table: from OpenJobEditor to SetDone
+  std::optional<QPoint> place_;  // where the window stood when last hidden, or as last run left it
   std::vector<ScheduleJob> opened_jobs_;  // the table as the editor got it
   std::vector<std::u16string> opened_kept_lines_;
 

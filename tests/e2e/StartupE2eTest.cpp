@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "Harness.h"
@@ -127,6 +128,46 @@ TEST_F(StartupE2e, ReadOnlyFolderStillStarts) {
   ASSERT_TRUE(run.process().WaitExit(10s));
   EXPECT_EQ(run.process().ExitCode(), 0) << run.Log();
   EXPECT_EQ(ReadFile(home_ + "/Setting.ini"), "[Setting]\r\nSavedVolume=35\r\n");
+}
+
+// The main window keeps its place: hidden into the tray and shown again (by a second start),
+// and across runs through "MainLeft" and "MainTop".
+TEST_F(StartupE2e, TheMainWindowComesBackWhereItWas) {
+  SetUpHome();
+  std::optional<ProgramRun> run;
+  run.emplace(x_, home_, run_);
+  ASSERT_TRUE(WaitForMainWindow()) << run->Report();
+  std::string window = x_.FindWindows("Tidewarden").front();
+  const auto at = [&](const std::string& w) {
+    const Geometry g = WindowGeometry(x_, w);
+    return std::make_pair(g.x, g.y);
+  };
+  x_.Xdotool({"windowmove", "--sync", window, "400", "250"});
+  ASSERT_TRUE(WaitUntil([&] { return at(window).first > 350; }, 5s));
+  const auto moved = at(window);
+  x_.Xdotool({"windowactivate", "--sync", window, "key", "alt+F4"});
+  ASSERT_TRUE(WaitUntil([&] { return x_.FindWindows("Tidewarden").empty(); }, 5s));
+  {
+    ProgramRun second(x_, home_, run_);  // asks the running one for its window
+    ASSERT_TRUE(second.process().WaitExit(5s));
+  }
+  ASSERT_TRUE(WaitForMainWindow()) << run->Report();
+  window = x_.FindWindows("Tidewarden").front();
+  EXPECT_TRUE(WaitUntil([&] { return at(window) == moved; }, 5s))
+      << at(window).first << "," << at(window).second << " instead of " << moved.first << "," << moved.second;
+
+  run->process().Signal(SIGTERM);
+  ASSERT_TRUE(run->process().WaitExit(10s));
+  const std::string ini = ReadFile(home_ + "/Setting.ini");
+  EXPECT_NE(ini.find("MainLeft="), std::string::npos) << ini;
+  run.reset();
+  run.emplace(x_, home_, run_);
+  ASSERT_TRUE(WaitForMainWindow()) << run->Report();
+  window = x_.FindWindows("Tidewarden").front();
+  EXPECT_TRUE(WaitUntil([&] { return at(window) == moved; }, 5s))
+      << at(window).first << "," << at(window).second << " instead of " << moved.first << "," << moved.second;
+  run->process().Signal(SIGTERM);
+  ASSERT_TRUE(run->process().WaitExit(10s));
 }
 
 }  // namespace
