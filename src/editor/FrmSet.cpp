@@ -201,7 +201,7 @@ void FrmSet::Form_Load() {
 void FrmSet::BuildLayout() {
   // 1.
   setWindowTitle(QStringLiteral("新增 / 編輯排程專案"));
-  // 2. The three short boxes hold a drop-down list or an edit of one line.
+  // 2. The short boxes hold a drop-down list, an edit of one line or the day toggles.
   const int short_height = Screen::TwipsPerPixelY() == 12 ? 24 : 21;
   for (const char* name : {"picMedia", "picType", "picValue", "picDays"}) {
     PictureBox* box = Box(name);
@@ -274,18 +274,18 @@ void FrmSet::BuildLayout() {
   for (int i = 0; i < count; ++i) {
     const DayButton& t = kDayToggles[i];
     auto* box = new PictureBox(days);
-    const std::string name = DayToggleName(t.day);
-    box->setObjectName(QString::fromStdString("picDay" + std::to_string(t.day)));
+    const std::string box_name = "picDay" + std::to_string(t.day);
+    box->setObjectName(QString::fromStdString(box_name));
     const int left = static_cast<int>(std::lround(i * pitch));
     const int right = static_cast<int>(std::lround((i + 1) * pitch)) - kDayGap;
     box->Move(left, 0, right - left, days->height());
-    hosted_->boxes["picDay" + std::to_string(t.day)] = box;
+    hosted_->boxes[box_name] = box;
     auto control = std::make_unique<clsControl>();
     control->SetTargetPictureBox(box);
     control->SetPushLike(true);
     control->Create(clsControl::kCheckBox);
     control->SetText(QString::fromUtf8(t.caption));
-    controls[name] = std::move(control);
+    controls[DayToggleName(t.day)] = std::move(control);
   }
   days->hide();
 
