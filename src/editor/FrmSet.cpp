@@ -13,6 +13,8 @@
 #include <QSortFilterProxyModel>
 #include <QTimer>
 #include <QTreeView>
+#include <cmath>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -32,8 +34,9 @@ namespace {
 
 QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 
-// Host boxes at their places in twips. The heights of picType, picValue and picMedia are set
-// in pixels by BuildLayout.
+// Host boxes at their places in twips. The heights of picType, picValue, picDays and picMedia
+// are set in pixels by BuildLayout. picDays holds the seven day toggles where txtValue and
+// lblType2 stand; only one of the two is shown.
 struct BoxPlace {
   const char* name;
   double left, top, width, height;
@@ -43,6 +46,7 @@ constexpr BoxPlace kBoxes[] = {
     {"picDesc", 132, 3696, 816, 240},     {"picDescName", 972, 3648, 4368, 288},
     {"picTimeType", 132, 4044, 816, 240}, {"picType", 972, 3996, 2664, 315},
     {"picValue", 3696, 3996, 360, 315},   {"picType2", 4128, 4044, 1236, 240},
+    {"picDays", 3696, 3996, 1668, 315},
     {"picSrtDate", 132, 4404, 816, 240},  {"picDate", 972, 4344, 2664, 300},
     {"picTime", 3696, 4344, 1668, 300},   {"picSrc", 132, 4752, 816, 240},
     {"picFullPath", 972, 4704, 3975, 288}, {"picFiles", 4995, 4704, 360, 288},
@@ -88,11 +92,27 @@ struct Shown {
   Control FrmSetRules::*state;
 };
 constexpr Shown kShown[] = {
+    {"picValue", &FrmSetRules::txtValue},
+    {"picType2", &FrmSetRules::lblType2},
+    {"picDays", &FrmSetRules::chkDays},
     {"picSave", &FrmSetRules::picSave},
     {"picCancel", &FrmSetRules::picCancel},
     {"picCancelJob", &FrmSetRules::picCancelJob},
     {"picSaveJob", &FrmSetRules::picSaveJob},
 };
+
+// The day toggles in their order on the screen, Monday first: the day each stands for (its
+// bit in the mask, 0 Sunday) and its caption.
+struct DayButton {
+  int day;
+  const char* caption;
+};
+constexpr DayButton kDayToggles[] = {
+    {1, "一"}, {2, "二"}, {3, "三"}, {4, "四"}, {5, "五"}, {6, "六"}, {0, "日"},
+};
+constexpr int kDayGap = 1;  // pixels between two toggles
+
+std::string DayToggleName(int day) { return "chkDay" + std::to_string(day); }
 
 // The audio formats the player reads: description and patterns.
 struct Filter {
@@ -162,6 +182,8 @@ PictureBox* FrmSet::Box(const char* name) const {
   return it == hosted_->boxes.end() ? nullptr : it->second;
 }
 
+clsControl* FrmSet::DayToggle(int day) const { return HostedControl(DayToggleName(day).c_str()); }
+
 clsControl* FrmSet::HostedControl(const char* name) const {
   const auto it = hosted_->controls.find(name);
   return it == hosted_->controls.end() ? nullptr : it->second.get();
@@ -179,9 +201,9 @@ void FrmSet::Form_Load() {
 void FrmSet::BuildLayout() {
   // 1.
   setWindowTitle(QStringLiteral("新增 / 編輯排程專案"));
-  // 2. The three short boxes hold a drop-down list or an edit of one line.
+  // 2. The short boxes hold a drop-down list, an edit of one line or the day toggles.
   const int short_height = Screen::TwipsPerPixelY() == 12 ? 24 : 21;
-  for (const char* name : {"picMedia", "picType", "picValue"}) {
+  for (const char* name : {"picMedia", "picType", "picValue", "picDays"}) {
     PictureBox* box = Box(name);
     box->Move(box->x(), box->y(), box->width(), short_height);
   }
@@ -207,7 +229,8 @@ void FrmSet::BuildLayout() {
   }
   // 4, 5. The two drop-down lists.
   clsControl* time_type = make("cboTimeType", "picType", clsControl::kDropDownList, {});
-  for (const char* entry : {"每幾分鐘執行一次", "每幾小時執行一次", "每幾天執行一次"}) {
+  for (const char* entry : {"每幾分鐘執行一次", "每幾小時執行一次", "每幾天執行一次", "每幾週執行一次",
+                            "每週指定日執行", "只執行一次"}) {
     time_type->AddItem(QString::fromUtf8(entry), -1, 0);
   }
   time_type->SetListIndex(0);
@@ -244,6 +267,28 @@ void FrmSet::BuildLayout() {
       (rules_.*b.state).text = QString::fromUtf8(caption).toStdU16String();
     }
   }
+  // The day toggles share picDays out evenly, each in a box of its own.
+  PictureBox* days = Box("picDays");
+  const int count = static_cast<int>(std::size(kDayToggles));
+  const double pitch = static_cast<double>(days->width() + kDayGap) / count;
+  for (int i = 0; i < count; ++i) {
+    const DayButton& t = kDayToggles[i];
+    auto* box = new PictureBox(days);
+    const std::string box_name = "picDay" + std::to_string(t.day);
+    box->setObjectName(QString::fromStdString(box_name));
+    const int left = static_cast<int>(std::lround(i * pitch));
+    const int right = static_cast<int>(std::lround((i + 1) * pitch)) - kDayGap;
+    box->Move(left, 0, right - left, days->height());
+    hosted_->boxes[box_name] = box;
+    auto control = std::make_unique<clsControl>();
+    control->SetTargetPictureBox(box);
+    control->SetPushLike(true);
+    control->Create(clsControl::kCheckBox);
+    control->SetText(QString::fromUtf8(t.caption));
+    controls[DayToggleName(t.day)] = std::move(control);
+  }
+  days->hide();
+
   // 10. The date fields, disabled.
   PictureBox* date_box = Box("picDate");
   dtpDate_.Create(date_box, 0, 0, date_box->ScaleWidth(), date_box->ScaleHeight(), ClsDate::kLongDate);
@@ -269,6 +314,7 @@ void FrmSet::BuildLayout() {
   on("cboTimeType", &FrmSetRules::cboTimeType_Click);
   on("cboMediaType", &FrmSetRules::cboMediaType_Click);
   on("chkEnabled", &FrmSetRules::chkEnabled_Click);
+  for (const DayButton& t : kDayToggles) on(DayToggleName(t.day).c_str(), &FrmSetRules::chkDays_Click);
   connect(&lstJobs_, &clsLictView::ItemChanged, this, [this](int) {
     if (pushing_) return;
     PullSelection();
@@ -312,6 +358,10 @@ void FrmSet::PullFields() {
   rules_.cboMediaTypeIndex = c["cboMediaType"]->ListIndex();
   rules_.cboTimeTypeIndex = c["cboTimeType"]->ListIndex();
   rules_.chkEnabledValue = c["chkEnabled"]->Checked();
+  rules_.chkDaysMask = 0;
+  for (const DayButton& t : kDayToggles) {
+    if (c[DayToggleName(t.day)]->Checked()) rules_.chkDaysMask |= 1 << t.day;
+  }
   rules_.dtpDateValue = dtpDate_.Value();
   rules_.dtpTimeValue = dtpTime_.Value();
   PullSelection();
@@ -340,6 +390,11 @@ void FrmSet::PushState() {
   c["cboMediaType"]->SetListIndex(rules_.cboMediaTypeIndex);
   c["cboTimeType"]->SetListIndex(rules_.cboTimeTypeIndex);
   c["chkEnabled"]->SetChecked(rules_.chkEnabledValue);
+  for (const DayButton& t : kDayToggles) {
+    clsControl* toggle = c[DayToggleName(t.day)].get();
+    toggle->SetEnabled(rules_.chkDays.enabled);
+    toggle->SetChecked((rules_.chkDaysMask >> t.day) & 1);
+  }
   dtpDate_.SetEnabled(rules_.dtpDate.enabled);
   dtpTime_.SetEnabled(rules_.dtpTime.enabled);
   if (dtpDate_.Value() != rules_.dtpDateValue) dtpDate_.SetValue(rules_.dtpDateValue);

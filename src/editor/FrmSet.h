@@ -65,6 +65,8 @@ class FrmSet : public Form, public FrmSetHost {
   PictureBox* piclstJobs() const { return piclstJobs_; }
   PictureBox* Box(const char* name) const;
   clsControl* HostedControl(const char* name) const;
+  // The toggle of a day of the week, 0 Sunday ... 6 Saturday.
+  clsControl* DayToggle(int day) const;
   clsLictView& lstJobs() { return lstJobs_; }
   ClsDate& dtpDate() { return dtpDate_; }
   ClsDate& dtpTime() { return dtpTime_; }

@@ -18,17 +18,35 @@ struct Unit {
   const char16_t* limit;  // in the message
 };
 
-constexpr std::array<Unit, 3> kUnits = {{
+// The repeat kinds that take a count in txtValue, by TimeType.
+constexpr std::array<Unit, 4> kUnits = {{
     {u"分鐘執行一次", 60, u"60 分鐘"},
     {u"小時執行一次", 24, u"24 小時"},
     {u"天執行一次", 7, u"7 天(每週)"},
+    {u"週執行一次", 52, u"52 週"},
 }};
+
+bool IsCounted(int time_type) { return time_type >= kTimeMinutes && time_type <= kTimeWeeks; }
+bool IsKnownTimeType(int time_type) { return time_type >= kTimeMinutes && time_type <= kTimeOnce; }
+bool IsKnownMediaType(int media_type) { return media_type >= kMediaRadio && media_type <= kMediaNote; }
+
+// The day of the week of a date, 0 Sunday ... 6 Saturday.
+int DayOfWeek(DateTime value) {
+  const DateFields f = FieldsFromDate(value);
+  const std::optional<DateTime> midnight = DateFromFields({f.year, f.month, f.day, 0, 0, 0, 0});
+  if (!midnight) return 0;
+  // Day 0, 30 December 1899, was a Saturday.
+  const int64_t days = static_cast<int64_t>(*midnight);
+  return static_cast<int>(((days + 6) % 7 + 7) % 7);
+}
 
 const std::u16string kBadCount = u"時間數值錯誤或不可為 0，請再次輸入一個您所要執行的時間。";
 const std::u16string kDuplicateName = u"排程專案名稱重複，請另外指定一個新的排程專案名稱";
 const std::u16string kBadUrl = u"無效的網址，程式僅支援開頭為 http 與 mms 串流，請點選確定重新指定";
 const std::u16string kNoFile = u"檔案不存在，請點選確定重新指定";
 const std::u16string kNoNote = u"您尚未輸入要提醒的文字，請點選確定重新指定";
+const std::u16string kNoDay = u"請至少選擇一天。";
+const std::u16string kOncePassed = u"只執行一次的時間已經過了，請選擇未來的時間。";
 // Why the table could not be written, and that the editor stays open with the changes.
 std::u16string CannotSaveText(const SaveResult& result) {
   return u"無法寫入排程檔案 JobList.dbs（" + SaveErrorText(result.error) +
@@ -74,6 +92,7 @@ FrmSetRules::FrmSetRules(FrmSetHost& host, std::function<DateTime()> clock,
   cmdFiles.text = u"...";
   picCancelJob.visible = false;
   picSaveJob.visible = false;
+  chkDays.visible = false;  // the list starts on minutes
   // The controls are built with every job field disabled.
   SetFieldsEnabled(false);
 }
@@ -118,7 +137,7 @@ void FrmSetRules::ShowJob(const ScheduleJob& job) {
 void FrmSetRules::SetFieldsEnabled(bool on) {
   for (Control* c : {&cmdFiles, &chkEnabled, &lblDesc, &txtDesc, &lblSrc, &lblMediaType, &txtSrc,
                      &cboMediaType, &cmdCancelJob, &cmdSaveJob, &lblSrtDate, &lblType2, &lblTimeType,
-                     &cboTimeType, &txtValue, &dtpDate, &dtpTime}) {
+                     &cboTimeType, &txtValue, &chkDays, &dtpDate, &dtpTime}) {
     c->enabled = on;
   }
 }
@@ -139,8 +158,14 @@ void FrmSetRules::UpdateRowButtons() {
 }
 
 void FrmSetRules::FillFields() {
-  cboTimeTypeIndex = CurrentJob.TimeType;
-  txtValue.text = ToU16(std::to_string(CurrentJob.Interval));
+  const int32_t time_type = CurrentJob.TimeType;
+  cboTimeTypeIndex = time_type;
+  // The count shows the job's Interval, except where the Interval is no count: a switch from
+  // chosen days or once to a count then starts at 1.
+  const bool no_count = time_type == kTimeWeekdays || time_type == kTimeOnce;
+  txtValue.text = no_count ? u"1" : ToU16(std::to_string(CurrentJob.Interval));
+  const bool has_mask = time_type == kTimeWeekdays && CurrentJob.Interval >= 1 && CurrentJob.Interval <= kWeekdaysAll;
+  chkDaysMask = has_mask ? CurrentJob.Interval : 0;
   dtpDateValue = CurrentJob.NextRun;
   dtpTimeValue = CurrentJob.NextRun;
   cboTimeType_Click();
@@ -188,10 +213,11 @@ void FrmSetRules::lstJobs_DblClick(int row) {
 }
 
 void FrmSetRules::cmdSaveJob_Click() {
-  // 1. The repeat count.
+  const DateTime now = clock_();
+  // 1. The repeat: a count within its cap, at least one chosen day, or a single run ahead.
   const int unit = cboTimeTypeIndex;
   const std::optional<double> number = ParseDecimal(txtValue.text);
-  if (unit >= 0 && unit <= 2) {
+  if (IsCounted(unit)) {
     if (!number || RoundHalfEven(*number) <= 0) {
       host_.ShowInfo(kBadCount);
       txtValue.text.clear();
@@ -203,14 +229,23 @@ void FrmSetRules::cmdSaveJob_Click() {
       txtValue.text.clear();
       return;
     }
+  } else if (unit == kTimeWeekdays && (chkDaysMask & kWeekdaysAll) == 0) {
+    host_.ShowInfo(kNoDay);
+    return;
+  } else if (unit == kTimeOnce && !(Combine(dtpDateValue, dtpTimeValue) > now)) {
+    host_.ShowInfo(kOncePassed);
+    return;
   }
-  // 2.
-  CurrentJob.TimeType = unit;
-  if (number && RoundHalfEven(*number) >= -2147483648.0 && RoundHalfEven(*number) <= 2147483647.0) {
+  // 2. With no entry chosen the job keeps its own repeat kind (one this program does not know).
+  if (IsKnownTimeType(unit)) CurrentJob.TimeType = unit;
+  if (unit == kTimeWeekdays) {
+    CurrentJob.Interval = chkDaysMask & kWeekdaysAll;
+  } else if (unit == kTimeOnce) {
+    CurrentJob.Interval = 1;
+  } else if (number && RoundHalfEven(*number) >= -2147483648.0 && RoundHalfEven(*number) <= 2147483647.0) {
     CurrentJob.Interval = static_cast<int32_t>(RoundHalfEven(*number));
   }
   // 3.
-  const DateTime now = clock_();
   CurrentJob.NextRun = Combine(dtpDateValue, dtpTimeValue);
   CurrentJob.NextRun = NextRunNotBeforeNow(CurrentJob, now);
   // 4.
@@ -252,8 +287,8 @@ void FrmSetRules::cmdSaveJob_Click() {
     default:
       break;
   }
-  // 8.
-  CurrentJob.MediaType = cboMediaTypeIndex;
+  // 8. With no entry chosen the job keeps its own kind.
+  if (IsKnownMediaType(cboMediaTypeIndex)) CurrentJob.MediaType = cboMediaTypeIndex;
   CurrentJob.NextRun = NextRunNotBeforeNow(CurrentJob, now);
   // 9. Into the table.
   const bool is_new = CurrentJob.Index < 0;
@@ -355,14 +390,22 @@ void FrmSetRules::cmdFiles_Click() {
 }
 
 void FrmSetRules::cboTimeType_Click() {
-  if (cboTimeTypeIndex >= 0 && cboTimeTypeIndex <= 2) {
-    lblType2.text = kUnits[static_cast<size_t>(cboTimeTypeIndex)].suffix;
-  }
+  const int unit = cboTimeTypeIndex;
+  if (IsCounted(unit)) lblType2.text = kUnits[static_cast<size_t>(unit)].suffix;
+  // The day toggles stand where the count and its suffix stand; a single run needs neither.
+  const bool days = unit == kTimeWeekdays;
+  txtValue.visible = !days && unit != kTimeOnce;
+  lblType2.visible = txtValue.visible;
+  chkDays.visible = days;
+  // Switched to chosen days with none known: the weekday of the date shown.
+  if (days && (chkDaysMask & kWeekdaysAll) == 0) chkDaysMask = 1 << DayOfWeek(dtpDateValue);
 }
 
 void FrmSetRules::cboMediaType_Click() { SetApplyEnabled(true); }
 
 void FrmSetRules::chkEnabled_Click() { SetApplyEnabled(true); }
+
+void FrmSetRules::chkDays_Click() { SetApplyEnabled(true); }
 
 void FrmSetRules::SelectRow(int row, bool selected) {
   if (row < 0 || row >= static_cast<int>(lstJobs.size())) return;

@@ -75,6 +75,8 @@ class FrmSetRules {
   void cboTimeType_Click();
   void cboMediaType_Click();
   void chkEnabled_Click();
+  // One of the day toggles changed chkDaysMask.
+  void chkDays_Click();
 
   // Selection of the list; Edit and Remove follow every change.
   void SelectRow(int row, bool selected = true);
@@ -89,12 +91,17 @@ class FrmSetRules {
   bool Changed = false;
   std::vector<ListRow> lstJobs;  // the rows of the list
 
-  // Fields.
+  // Fields. An index of cboMediaType or cboTimeType outside its entries means the list
+  // shows none (a job of a kind or repeat this program does not know).
   Control txtDesc, txtSrc, txtValue, lblType2;
   Control cboMediaType, chkEnabled, cboTimeType, dtpDate, dtpTime;
+  // The seven day toggles (Monday first on the screen), shown for chosen days of the week in
+  // place of txtValue and lblType2.
+  Control chkDays;
   int cboMediaTypeIndex = 0;
   int cboTimeTypeIndex = 0;
   bool chkEnabledValue = false;
+  int32_t chkDaysMask = 0;  // the toggles that are on: bit 0 Sunday ... bit 6 Saturday
   DateTime dtpDateValue = 0;  // its date part counts
   DateTime dtpTimeValue = 0;  // its time of day counts
   Control lblDesc, lblTimeType, lblSrc, lblMediaType, lblSrtDate;

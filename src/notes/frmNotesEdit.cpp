@@ -63,6 +63,11 @@ void frmNotesEdit::Form_Load() {
   txt_notes_->SetBorderStyle(3);
   txt_notes_->SetMultilin(true);
   txt_notes_->Create(clsControl::kEdit);
+  // Lines wrap at the last character that fits. Wrapping at word boundaries looks ahead for
+  // the next one on every line, so a long run with none (a held key, a pasted string) cost
+  // each keystroke the square of its length: typing 10,000 such characters froze the program
+  // for a minute. The pop-up shows the lines as they were typed either way.
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(txt_notes_->hwnd())) edit->setWordWrapMode(QTextOption::WrapAnywhere);
   txt_notes_->SetText(QString::fromStdU16String(DecodeNoteText(source_)));
 
   connect(cmd_ok_.get(), &clsControl::Click, this, &frmNotesEdit::cmdOk_Click);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,6 +50,39 @@ class WholeAreaButton : public Button {
 
  protected:
   bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
+// A check box drawn as a button: raised while off, filled with the selection colour while
+// on, so that a row of them reads at a glance. Drawn from the palette, so it holds under a
+// dark one; the caption is centred and may be as wide as the button.
+class ToggleButton : public QAbstractButton {
+ public:
+  explicit ToggleButton(QWidget* parent) : QAbstractButton(parent) { setCheckable(true); }
+  QSize sizeHint() const override {
+    const QFontMetrics m = fontMetrics();
+    return {m.horizontalAdvance(text()) + 6, m.height() + 6};
+  }
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QPalette& pal = palette();
+    const bool on = isChecked() != isDown();
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(pal.color(group, on ? QPalette::Highlight : QPalette::Mid));
+    p.setBrush(pal.color(group, on ? QPalette::Highlight : QPalette::Button));
+    p.drawRoundedRect(box, 2, 2);
+    if (hasFocus()) {
+      p.setPen(QPen(pal.color(group, on ? QPalette::HighlightedText : QPalette::Highlight), 1, Qt::DotLine));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), 1, 1);
+    }
+    p.setPen(pal.color(group, on ? QPalette::HighlightedText : QPalette::ButtonText));
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextDontClip, text());
+  }
 };
 
 // A label that keeps the mouse to itself, as a control of its own: presses, moves and the
@@ -153,7 +187,10 @@ void clsControl::Create(int32_t kind) {
   QWidget* control = nullptr;
   auto* frame = new QFrame(host_);
   switch (kind) {
-    case kCheckBox: control = new WholeAreaButton<QCheckBox>(frame); break;
+    case kCheckBox:
+      if (push_like_) control = new ToggleButton(frame);
+      else control = new WholeAreaButton<QCheckBox>(frame);
+      break;
     case kPushButton: control = new QPushButton(frame); break;
     case kRadioButton: control = new WholeAreaButton<QRadioButton>(frame); break;
     case kLabel: {

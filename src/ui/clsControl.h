@@ -4,8 +4,8 @@
 // enabled and check state, list items) with its events as signals.
 //
 // The control sits in a frame that fills the host; the frame draws the border chosen by
-// BorderStyle. Settings that shape the control (BorderStyle, Multilin, FontRightLeading) act at
-// Create. Members called before Create, or on a kind they do not apply to, do nothing and
+// BorderStyle. Settings that shape the control (BorderStyle, Multilin, FontRightLeading,
+// PushLike) act at Create. Members called before Create, or on a kind they do not apply to, do nothing and
 // return 0, false or an empty text.
 #include <QFrame>
 #include <QObject>
@@ -59,6 +59,9 @@ class clsControl : public QObject {
   // Multi-line choice for kinds 5 and 12.
   bool Multilin() const { return multi_line_; }
   void SetMultilin(bool on) { multi_line_ = on; }
+  // Kind 1 drawn as a button that stays down while checked, its caption centred (a toggle).
+  bool PushLike() const { return push_like_; }
+  void SetPushLike(bool on) { push_like_ = on; }
   // Right-to-left reading order.
   bool FontRightLeading() const { return right_leading_; }
   void SetFontRightLeading(bool on) { right_leading_ = on; }
@@ -155,6 +158,7 @@ class clsControl : public QObject {
   int32_t kind_ = 0;
   int32_t border_style_ = 0;
   bool multi_line_ = false;
+  bool push_like_ = false;
   bool right_leading_ = false;
   bool enabled_ = true;
   int32_t new_index_ = 0;

@@ -36,6 +36,10 @@ constexpr Point kSource = Centre(972, 4704, 3975, 288);
 constexpr Point kFiles = Centre(4995, 4704, 360, 288);
 constexpr Point kMediaType = {(972 + 650) / 15, 5064 / 15 + 10};
 constexpr Point kCount = {(3696 + 180) / 15, 3996 / 15 + 10};
+constexpr Point kTimeType = {(972 + 1332) / 15, 3996 / 15 + 10};
+// The top left corner of the day toggle at that place on the screen (0 Monday ... 6 Sunday):
+// seven in picDays (3696, 3996, 1668 twips wide, 111 pixels), 15 pixels wide, 1 apart.
+constexpr Point DayToggle(int place) { return {3696 / 15 + place * 16, 3996 / 15}; }
 constexpr Point kDateText = {972 / 15 + 30, (4344 + 150) / 15};  // the year in the date field
 constexpr Point kFirstRow = {200, 42};
 // The note editor's "確 定".
@@ -114,6 +118,19 @@ class EditorE2e : public ::testing::Test {
     EXPECT_TRUE(x_.Screenshot(path));
     std::printf("screenshot: %s\n", path.c_str());
     return path;
+  }
+  // Which of the seven day toggles show as on (filled with the selection colour): one
+  // character each, Monday first, "1" for on.
+  std::string TogglesOn(const std::string& editor, const std::string& png) {
+    const Point o = Origin(editor);
+    std::string on;
+    for (int place = 0; place < 7; ++place) {
+      // A strip along the top inside the edge, above the caption.
+      const Point p = DayToggle(place);
+      const double b = Brightness(png, o.x + p.x + 3, o.y + p.y + 2, 9, 2);
+      on += b < 0 ? '?' : b < 0.75 ? '1' : '0';
+    }
+    return on;
   }
   // Where the window's client area is on the screen.
   Point Origin(const std::string& window) {
@@ -294,6 +311,43 @@ TEST_F(EditorE2e, ThreeJobsMadeInTheEditorAreSavedShownAndRun) {
   Stop(run);
   EXPECT_NE(ReadFile(home_ + "/Setting.ini").find("FilesPath=" + out_ + "/"), std::string::npos)
       << ReadFile(home_ + "/Setting.ini");
+}
+
+// A job on weekdays made with the day toggles: "每週指定日執行", the day of the date shown
+// already on (a Friday), Monday to Thursday clicked on; saved, its line holds the mask 62.
+TEST_F(EditorE2e, WeekdaysJobMadeWithTheDayTogglesIsSavedWithItsMask) {
+  LaunchOptions options;
+  options.fake_time = "2026-12-18 10:00:30";  // a Friday; the new job's first run 10:10
+  ProgramRun run(x_, home_, run_, options);
+  const std::string main_window = WaitForWindow("Tidewarden");
+  ASSERT_FALSE(main_window.empty()) << run.Report();
+  const std::string editor = OpenEditor(main_window);
+  ASSERT_FALSE(editor.empty()) << run.Report();
+
+  Click(editor, kNew);
+  ASSERT_TRUE(WaitForMode(editor, true));
+  Fill(editor, kName, "Weekdays job");
+  ChooseDown(editor, kMediaType, 1);  // 本地音樂 -> 應用程式
+  Fill(editor, kSource, "true");
+  ChooseDown(editor, kTimeType, 4);  // 每幾分鐘執行一次 -> 每週指定日執行
+  const std::string png = dir_ / "toggles.png";
+  ASSERT_TRUE(WaitUntil([&] { return x_.Screenshot(png) && TogglesOn(editor, png) == "0000100"; }, 10s, 100ms))
+      << "the toggles did not show with Friday on: " << TogglesOn(editor, png) << "\n" << run.Report();
+  for (int place = 0; place < 4; ++place) Click(editor, {DayToggle(place).x + 7, DayToggle(place).y + 10});
+  ASSERT_TRUE(WaitUntil([&] { return x_.Screenshot(png) && TogglesOn(editor, png) == "1111100"; }, 10s, 100ms))
+      << TogglesOn(editor, png);
+  Shot("editor-weekday-toggles");
+  Click(editor, kCancelOrApply);  // 套用
+  ASSERT_TRUE(WaitForMode(editor, false)) << "the job was not applied\n" << run.Report();
+  Click(editor, kSaveOrCancelJob);  // 儲存
+  ASSERT_TRUE(WaitGone(kEditorTitle)) << run.Report();
+  ASSERT_EQ(WaitForWindow("Tidewarden"), main_window) << run.Report();
+  ASSERT_TRUE(WaitUntil([&] { return Lines().size() == 1; }, 5s)) << Lines().size() << "\n" << run.Report();
+  const std::string line = Lines()[0];
+  EXPECT_EQ(line.rfind("4|62|1|2\tWeekdays job\ttrue\t", 0), 0u) << line;
+  EXPECT_TRUE(std::regex_search(line, std::regex("\t2026/12/18 上午 10:10:00$"))) << line;
+  Shot("main-weekdays-job");
+  Stop(run);
 }
 
 }  // namespace

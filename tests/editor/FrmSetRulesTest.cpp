@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <tuple>
 
 #include "core/FileWrite.h"
 #include "core/Jobs.h"
@@ -124,7 +125,7 @@ void ExpectMode(const FrmSetRules& r, bool edit, bool row_selected) {
   EXPECT_EQ(r.cmdCancelJob.enabled, edit);
   for (const Control* c : {&r.cmdFiles, &r.chkEnabled, &r.lblDesc, &r.txtDesc, &r.lblSrc, &r.lblMediaType,
                            &r.txtSrc, &r.cboMediaType, &r.lblSrtDate, &r.lblType2, &r.lblTimeType,
-                           &r.cboTimeType, &r.txtValue, &r.dtpDate, &r.dtpTime}) {
+                           &r.cboTimeType, &r.txtValue, &r.chkDays, &r.dtpDate, &r.dtpTime}) {
     EXPECT_EQ(c->enabled, edit);
   }
 }
@@ -234,6 +235,12 @@ TEST_F(FrmSetRulesTest, RepeatCountIsCheckedAndRounded) {
       {0, "60.1", 0, u"時間數值超過 60 分鐘，請再次輸入一個您所要執行的時間。"},
       {1, "25", 0, u"時間數值超過 24 小時，請再次輸入一個您所要執行的時間。"},
       {2, "8", 0, u"時間數值超過 7 天(每週)，請再次輸入一個您所要執行的時間。"},
+      {3, "0", 0, u"時間數值錯誤或不可為 0，請再次輸入一個您所要執行的時間。"},
+      {3, "x", 0, u"時間數值錯誤或不可為 0，請再次輸入一個您所要執行的時間。"},
+      {3, "1.5", 2, nullptr},
+      {3, "52", 52, nullptr},
+      {3, "53", 0, u"時間數值超過 52 週，請再次輸入一個您所要執行的時間。"},
+      {3, "52.1", 0, u"時間數值超過 52 週，請再次輸入一個您所要執行的時間。"},
   };
   OpenWith({});
   for (const auto& c : cases) {
@@ -261,6 +268,174 @@ TEST_F(FrmSetRulesTest, RepeatCountIsCheckedAndRounded) {
       EXPECT_EQ(Jobs[0].TimeType, c.unit);
       ExpectListMode(rules_, false);
     }
+  }
+}
+
+TEST_F(FrmSetRulesTest, EachRepeatKindShowsItsOwnFields) {
+  struct Case {
+    int unit;
+    const char16_t* suffix;
+    bool count, days;  // txtValue with lblType2, or the day toggles, shown
+  } cases[] = {
+      {kTimeMinutes, u"分鐘執行一次", true, false}, {kTimeHours, u"小時執行一次", true, false},
+      {kTimeDays, u"天執行一次", true, false},      {kTimeWeeks, u"週執行一次", true, false},
+      {kTimeWeekdays, u"週執行一次", false, true},  // the suffix stays, hidden
+      {kTimeOnce, u"週執行一次", false, false},
+      {-1, u"週執行一次", true, false},  // no entry: the count of the job's own repeat
+      {kTimeMinutes, u"分鐘執行一次", true, false},
+  };
+  OpenWith({});
+  rules_.cmdNew_Click();
+  EXPECT_FALSE(rules_.chkDays.visible);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unit);
+    rules_.cboTimeTypeIndex = c.unit;
+    rules_.cboTimeType_Click();
+    EXPECT_EQ(rules_.lblType2.text, c.suffix);
+    EXPECT_EQ(rules_.txtValue.visible, c.count);
+    EXPECT_EQ(rules_.lblType2.visible, c.count);
+    EXPECT_EQ(rules_.chkDays.visible, c.days);
+  }
+}
+
+TEST_F(FrmSetRulesTest, OpeningAJobOfEachNewRepeatFillsItsFields) {
+  struct Case {
+    const char* what;
+    int32_t time_type, interval;
+    DateTime next;
+    const char16_t* count;
+    int32_t mask;
+    bool count_shown, days_shown;
+  } cases[] = {
+      {"every 2 weeks", kTimeWeeks, 2, At(2026, 12, 22, 7, 0), u"2", 0, true, false},
+      {"weekdays", kTimeWeekdays, kWeekdaysMonToFri, At(2026, 12, 21, 7, 0), u"1", kWeekdaysMonToFri, false, true},
+      {"weekend", kTimeWeekdays, kWeekdaysWeekend, At(2026, 12, 26, 9, 30), u"1", kWeekdaysWeekend, false, true},
+      // A mask that is no set of days is not known: the toggles start on the day of the run.
+      {"broken mask", kTimeWeekdays, 200, At(2026, 12, 23, 7, 0), u"1", 1 << 3, false, true},
+      {"once", kTimeOnce, 1, At(2027, 1, 5, 18, 45), u"1", 0, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenWith({MakeJob(u"Job", kMediaNote, u"note", c.next, c.time_type, c.interval)});
+    rules_.BeginEdit(0);
+    ExpectEditMode(rules_);
+    EXPECT_EQ(rules_.cboTimeTypeIndex, c.time_type);
+    EXPECT_EQ(rules_.txtValue.text, c.count);
+    EXPECT_EQ(rules_.chkDaysMask, c.mask);
+    EXPECT_EQ(rules_.txtValue.visible, c.count_shown);
+    EXPECT_EQ(rules_.lblType2.visible, c.count_shown);
+    EXPECT_EQ(rules_.chkDays.visible, c.days_shown);
+    if (c.count_shown) {
+      EXPECT_EQ(rules_.lblType2.text, u"週執行一次");
+    }
+    EXPECT_EQ(rules_.dtpDateValue, c.next);
+    EXPECT_EQ(rules_.dtpTimeValue, c.next);
+    rules_.cmdCancelJob_Click();
+    ExpectListMode(rules_, false);
+  }
+}
+
+TEST_F(FrmSetRulesTest, ChosenDaysStartOnTheDateShownAndAtLeastOneMustBeOn) {
+  OpenWith({});
+  rules_.cmdNew_Click();
+  rules_.txtDesc.text = u"Wake";
+  rules_.txtSrc.text = ToU16(music_);
+  rules_.dtpDateValue = At(2026, 12, 23);  // a Wednesday
+  rules_.dtpTimeValue = At(2000, 1, 1, 7, 0, 0);
+  rules_.cboTimeTypeIndex = kTimeWeekdays;
+  rules_.cboTimeType_Click();
+  EXPECT_EQ(rules_.chkDaysMask, 1 << 3);
+
+  // Chosen days outlive a look at another repeat.
+  rules_.chkDaysMask = kWeekdaysMonToFri;
+  rules_.chkDays_Click();
+  rules_.cboTimeTypeIndex = kTimeWeeks;
+  rules_.cboTimeType_Click();
+  rules_.cboTimeTypeIndex = kTimeWeekdays;
+  rules_.cboTimeType_Click();
+  EXPECT_EQ(rules_.chkDaysMask, kWeekdaysMonToFri);
+
+  // None on: refused, the table untouched.
+  rules_.chkDaysMask = 0;
+  rules_.cmdSaveJob_Click();
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_EQ(host_.messages[0], u"請至少選擇一天。");
+  EXPECT_TRUE(Jobs.empty());
+  ExpectEditMode(rules_);
+
+  // Monday to Friday, with a count in the hidden field that is no count at all.
+  rules_.chkDaysMask = kWeekdaysMonToFri;
+  rules_.txtValue.text = u"abc";
+  rules_.cmdSaveJob_Click();
+  EXPECT_EQ(host_.messages.size(), 1u);
+  ASSERT_EQ(Jobs.size(), 1u);
+  EXPECT_EQ(Jobs[0].TimeType, kTimeWeekdays);
+  EXPECT_EQ(Jobs[0].Interval, kWeekdaysMonToFri);
+  // The runs keep the time of day chosen, from the date chosen on.
+  const DateFields next = FieldsFromDate(Jobs[0].NextRun);
+  EXPECT_EQ(std::make_tuple(next.hour, next.minute, next.second), std::make_tuple(7, 0, 0));
+  EXPECT_GE(Jobs[0].NextRun, At(2026, 12, 23, 7, 0));
+  ExpectListMode(rules_, false);
+}
+
+TEST_F(FrmSetRulesTest, OnceNeedsATimeAheadOfNow) {
+  struct Case {
+    const char* what;
+    DateTime chosen;
+    bool accepted;
+  } cases[] = {
+      {"yesterday", now_ - 1, false},
+      {"a minute ago", At(2026, 12, 18, 14, 22, 0), false},
+      {"now", now_, false},
+      {"a second ahead", At(2026, 12, 18, 14, 23, 1), true},
+      {"next year", At(2027, 12, 18, 8, 0, 0), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenWith({});
+    host_.messages.clear();
+    rules_.cmdNew_Click();
+    rules_.txtSrc.text = ToU16(music_);
+    rules_.cboTimeTypeIndex = kTimeOnce;
+    rules_.cboTimeType_Click();
+    rules_.txtValue.text = u"0";  // hidden: not looked at
+    rules_.dtpDateValue = c.chosen;
+    rules_.dtpTimeValue = c.chosen;
+    rules_.cmdSaveJob_Click();
+    if (!c.accepted) {
+      ASSERT_EQ(host_.messages.size(), 1u);
+      EXPECT_EQ(host_.messages[0], u"只執行一次的時間已經過了，請選擇未來的時間。");
+      EXPECT_TRUE(Jobs.empty());
+      ExpectEditMode(rules_);
+      continue;
+    }
+    EXPECT_TRUE(host_.messages.empty());
+    ASSERT_EQ(Jobs.size(), 1u);
+    EXPECT_EQ(Jobs[0].TimeType, kTimeOnce);
+    EXPECT_EQ(Jobs[0].Interval, 1);
+    EXPECT_EQ(Jobs[0].NextRun, c.chosen);
+    ExpectListMode(rules_, false);
+  }
+}
+
+// A list that shows no entry (index -1) for a kind or repeat this program does not know, or
+// the rules given the job's own value: either way the job keeps it, and its Interval.
+TEST_F(FrmSetRulesTest, UnknownKindAndRepeatAreKeptWhenTheJobIsSaved) {
+  for (const bool none_shown : {true, false}) {
+    SCOPED_TRACE(none_shown ? "no entry shown" : "own values");
+    OpenWith({MakeJob(u"Odd", -7, u"something", At(2026, 12, 19, 9, 0), 99, 7)});
+    rules_.BeginEdit(0);
+    if (none_shown) rules_.cboTimeTypeIndex = rules_.cboMediaTypeIndex = -1;
+    EXPECT_EQ(rules_.txtValue.text, u"7");
+    EXPECT_TRUE(rules_.txtValue.visible);
+    rules_.cmdSaveJob_Click();
+    EXPECT_TRUE(host_.messages.empty());
+    ASSERT_EQ(Jobs.size(), 1u);
+    EXPECT_EQ(Jobs[0].TimeType, 99);
+    EXPECT_EQ(Jobs[0].Interval, 7);
+    EXPECT_EQ(Jobs[0].MediaType, -7);
+    EXPECT_EQ(Jobs[0].Source, u"something");
+    ExpectListMode(rules_, true);
   }
 }
 

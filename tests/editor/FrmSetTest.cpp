@@ -14,8 +14,10 @@
 #include <QFileSystemModel>
 #include <QSet>
 #include <QTreeView>
+#include <QtTest/qtestspontaneevent.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "EditorTestApp.h"
@@ -78,6 +80,31 @@ class FrmSetTest : public ::testing::Test {
     widget->click();
   }
   static QString Text(FrmSet& form, const char* control) { return form.HostedControl(control)->text(); }
+  // Chooses an entry of a drop-down list as the user does.
+  static void Choose(FrmSet& form, const char* list, int index) {
+    auto* combo = qobject_cast<QComboBox*>(form.HostedControl(list)->hwnd());
+    ASSERT_NE(combo, nullptr) << list;
+    ASSERT_TRUE(combo->isEnabled()) << list;
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+  }
+  static QAbstractButton* Toggle(FrmSet& form, int day) {
+    return qobject_cast<QAbstractButton*>(form.DayToggle(day)->hwnd());
+  }
+  // The days whose toggles are on, as a mask (bit 0 Sunday).
+  static int32_t DaysOn(FrmSet& form) {
+    int32_t mask = 0;
+    for (int day = 0; day < 7; ++day) {
+      if (Toggle(form, day)->isChecked()) mask |= 1 << day;
+    }
+    return mask;
+  }
+  // Writes the jobs to the table file.
+  static void WriteTable(const std::vector<ScheduleJob>& jobs) {
+    Jobs = jobs;
+    ASSERT_TRUE(SaveJobs());
+    Jobs.clear();
+  }
 
   fs::path dir_;
   DialogDouble dialog_;
@@ -280,6 +307,149 @@ TEST_F(FrmSetTest, AppliedJobGetsARowCarryingItsPositionAndClosingTellsTheMainWi
   EXPECT_FALSE(form->IsLoaded());
   EXPECT_EQ(done_, 1);
   EXPECT_TRUE(fs::exists(JobListPath));
+}
+
+TEST_F(FrmSetTest, DayTogglesStandWhereTheCountStandsMondayFirst) {
+  auto form = OpenEditor();
+  form->show();
+  clsControl* time_type = form->HostedControl("cboTimeType");
+  ASSERT_EQ(time_type->ListCount(), 6);
+  EXPECT_EQ(time_type->List(3), QStringLiteral("每幾週執行一次"));
+  EXPECT_EQ(time_type->List(4), QStringLiteral("每週指定日執行"));
+  EXPECT_EQ(time_type->List(5), QStringLiteral("只執行一次"));
+
+  // The toggles share the row of txtValue and lblType2, left to right from Monday, each
+  // inside the box and clear of the next; the window keeps its size.
+  PictureBox* days = form->Box("picDays");
+  ASSERT_NE(days, nullptr);
+  const QRect value = form->Box("picValue")->geometry();
+  const QRect suffix = form->Box("picType2")->geometry();
+  EXPECT_EQ(days->geometry().left(), value.left());
+  EXPECT_EQ(days->geometry().top(), value.top());
+  EXPECT_EQ(days->geometry().right(), suffix.right());
+  EXPECT_EQ(days->height(), value.height());
+  EXPECT_EQ(form->size(), QSize(TwipsToPixels(5472), TwipsToPixels(5484)));
+  const int order[] = {1, 2, 3, 4, 5, 6, 0};
+  const char* captions[] = {"一", "二", "三", "四", "五", "六", "日"};
+  int right = -1;
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    QAbstractButton* toggle = Toggle(*form, order[i]);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->text(), QString::fromUtf8(captions[i]));
+    const QRect place(toggle->mapTo(days, QPoint(0, 0)), toggle->size());
+    EXPECT_TRUE(days->rect().contains(place)) << place.x() << "," << place.width();
+    EXPECT_GT(place.left(), right);
+    EXPECT_GE(place.width(), 12);
+    right = place.right();
+  }
+
+  // List mode: hidden and disabled like every field.
+  EXPECT_FALSE(days->isVisible());
+  EXPECT_TRUE(form->Box("picValue")->isVisible());
+  EXPECT_FALSE(Toggle(*form, 1)->isEnabled());
+
+  // A new job switched to chosen days: the toggles instead of the count, the day of the
+  // date shown on.
+  Click(*form, "cmdNew");
+  const DateTime wednesday = DateFromFields({2027, 3, 3, 7, 30, 0, 0}).value();
+  form->dtpDate().SetValue(wednesday);
+  form->dtpTime().SetValue(wednesday);
+  Choose(*form, "cboTimeType", kTimeWeekdays);
+  EXPECT_TRUE(days->isVisible());
+  EXPECT_FALSE(form->Box("picValue")->isVisible());
+  EXPECT_FALSE(form->Box("picType2")->isVisible());
+  EXPECT_TRUE(Toggle(*form, 1)->isEnabled());
+  EXPECT_EQ(DaysOn(*form), 1 << 3);
+
+  // Once: neither.
+  Choose(*form, "cboTimeType", kTimeOnce);
+  EXPECT_FALSE(days->isVisible());
+  EXPECT_FALSE(form->Box("picValue")->isVisible());
+  // Weeks: the count again, with its suffix.
+  Choose(*form, "cboTimeType", kTimeWeeks);
+  EXPECT_TRUE(form->Box("picValue")->isVisible());
+  EXPECT_EQ(Text(*form, "lblType2"), QStringLiteral("週執行一次"));
+
+  // Monday to Friday clicked on, Wednesday already on; applied as the mask.
+  Choose(*form, "cboTimeType", kTimeWeekdays);
+  for (int day : {1, 2, 4, 5}) Toggle(*form, day)->click();
+  EXPECT_EQ(DaysOn(*form), kWeekdaysMonToFri);
+  form->HostedControl("cboMediaType")->SetListIndex(kMediaApplication);
+  form->HostedControl("txtSrc")->SetText(QStringLiteral("true"));
+  Click(*form, "cmdSaveJob");
+  ASSERT_EQ(Jobs.size(), 1u);
+  EXPECT_EQ(Jobs[0].TimeType, kTimeWeekdays);
+  EXPECT_EQ(Jobs[0].Interval, kWeekdaysMonToFri);
+  EXPECT_FALSE(Toggle(*form, 1)->isEnabled());  // list mode again
+
+  // Opened again, the job shows its days.
+  form->BeginEdit(0);
+  EXPECT_TRUE(days->isVisible());
+  EXPECT_EQ(DaysOn(*form), kWeekdaysMonToFri);
+  EXPECT_EQ(time_type->ListIndex(), kTimeWeekdays);
+  form->Unload();
+}
+
+TEST_F(FrmSetTest, JobOfAnUnknownKindAndRepeatIsSavedUnchanged) {
+  ScheduleJob odd;
+  odd.Enabled = true;
+  odd.Name = u"Odd";
+  odd.Source = u"something";
+  odd.MediaType = -7;
+  odd.TimeType = 99;
+  odd.Interval = 7;
+  odd.NextRun = DateFromFields({2030, 1, 2, 3, 4, 5, 0}).value();
+  WriteTable({odd});
+  auto form = OpenEditor();
+  form->BeginEdit(0);
+  EXPECT_EQ(form->HostedControl("cboTimeType")->ListIndex(), -1);
+  EXPECT_EQ(form->HostedControl("cboMediaType")->ListIndex(), -1);
+  Click(*form, "cmdSaveJob");
+  Click(*form, "cmdSave");
+  ASSERT_FALSE(form->IsLoaded());
+  std::ifstream file(JobListPath, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::u16string expected = u"\uFEFF99|7|1|-7\tOdd\tsomething\t";
+  ASSERT_GE(bytes.size(), expected.size() * 2);
+  std::u16string start(expected.size(), u'\0');
+  for (size_t i = 0; i < start.size(); ++i) {
+    start[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                     (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  }
+  EXPECT_EQ(start, expected);
+}
+
+// Closing the window from its frame (the window manager's close, Alt+F4) is refused, in either
+// mode, and nothing is thrown away; the program's own close goes through.
+TEST_F(FrmSetTest, WindowManagerCloseIsRefusedAndKeepsTheTable) {
+  auto form = OpenEditor();
+  form->show();
+  Click(*form, "cmdNew");
+  form->HostedControl("cboMediaType")->SetListIndex(kMediaApplication);
+  form->HostedControl("txtSrc")->SetText(QStringLiteral("true"));
+  Click(*form, "cmdSaveJob");
+  ASSERT_EQ(Jobs.size(), 1u);
+  Click(*form, "cmdNew");  // edit mode, with a change in the table
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt == 0 ? "edit mode" : "list mode");
+    // As the window system delivers it (sendEvent would mark it as the program's own).
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QApplication::instance()->notify(form.get(), &close);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(close.isAccepted());
+    ASSERT_TRUE(form->IsLoaded());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(done_, 0);
+    ASSERT_EQ(Jobs.size(), 1u);
+    EXPECT_TRUE(form->Rules().Changed);
+    if (attempt == 0) Click(*form, "cmdCancelJob");
+  }
+  EXPECT_FALSE(fs::exists(JobListPath) && fs::file_size(JobListPath) > 2);  // nothing written
+  EXPECT_TRUE(form->close());  // the program's own close (the shutdown)
+  EXPECT_FALSE(form->IsLoaded());
+  EXPECT_EQ(done_, 1);
 }
 
 TEST_F(FrmSetTest, UnloadByTheProgramTellsTheMainWindowToo) {

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -130,6 +132,40 @@ TEST_F(frmNotesEditTest, ThreeTypedLinesBecomeOneLineWithTwoStoredBreaks) {
   again.Load();
   EXPECT_EQ(EditOf(again)->document()->blockCount(), 3);
   EXPECT_EQ(EditOf(again)->toPlainText(), QString::fromUtf8("buy milk\npay 電費\ncall mum"));
+}
+
+// A long run with no place to break (a held key, a pasted string) wraps at the last character
+// that fits, without the look-ahead for a word boundary that word wrapping makes on every
+// line: with it each keystroke cost the square of the run's length, and 10,000 typed letters
+// kept the program busy long after the typing ended. The lines still fill the field's width
+// and show the whole text.
+TEST_F(frmNotesEditTest, LongRunWrapsWithoutLookingAheadAndStaysWhole) {
+  const QString run = QString(10000, QLatin1Char('a'));
+  frmNotesEdit form(run.toStdU16String());
+  form.Load();
+  form.show();
+  QPlainTextEdit* edit = EditOf(form);
+  EXPECT_EQ(edit->wordWrapMode(), QTextOption::WrapAnywhere);
+  EXPECT_EQ(edit->document()->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
+
+  edit->moveCursor(QTextCursor::End);
+  Type(edit, "b");
+  EXPECT_EQ(form.txtNotes()->text(), run + "b");
+  const QTextLayout* layout = edit->document()->firstBlock().layout();
+  ASSERT_GT(layout->lineCount(), 50);
+  // The width inside the field's margins.
+  const qreal width = edit->viewport()->width() - 2 * edit->document()->documentMargin();
+  const int letter = edit->fontMetrics().horizontalAdvance('a');
+  int shown = 0;
+  for (int i = 0; i < layout->lineCount(); ++i) {
+    const QTextLine line = layout->lineAt(i);
+    EXPECT_LE(line.naturalTextWidth(), width) << i;
+    if (i + 1 < layout->lineCount()) {
+      EXPECT_GT(line.naturalTextWidth(), width - 2 * letter) << i;
+    }
+    shown += line.textLength();
+  }
+  EXPECT_EQ(shown, run.size() + 1);
 }
 
 TEST_F(frmNotesEditTest, EmptyTextOrCloseLeavesTheSourceAlone) {

@@ -309,6 +309,52 @@ TEST_F(clsControlTest, ButtonsRaiseClickAndCheckBoxesKeepTheirState) {
   EXPECT_EQ(clicks.count(), 1);
 }
 
+// A push-like check box: a click or the space bar turns it on and off; while on it is filled
+// with the selection colour, caption in the selected-text colour, while off the button colour.
+TEST_F(clsControlTest, PushLikeCheckBoxTogglesAndShowsItsStateByColour) {
+  host_->Move(10, 10, 15, 21);  // as narrow as the editor's day toggles at 96 dpi
+  auto toggle = std::make_unique<clsControl>();
+  toggle->SetTargetPictureBox(host_);
+  toggle->SetPushLike(true);
+  toggle->Create(clsControl::kCheckBox);
+  toggle->SetText(QString::fromUtf8("三"));
+  window_->show();
+  ASSERT_NE(toggle->hwnd(), nullptr);
+  EXPECT_EQ(toggle->hwnd()->size(), QSize(15, 21));
+  EXPECT_EQ(toggle->text(), QString::fromUtf8("三"));
+  QSignalSpy clicks(toggle.get(), &clsControl::Click);
+  const QPalette pal = toggle->hwnd()->palette();
+  // The colour well inside the edge, clear of the caption.
+  auto inside = [&] { return toggle->hwnd()->grab().toImage().pixelColor(2, 3); };
+  EXPECT_FALSE(toggle->Checked());
+  EXPECT_EQ(inside(), pal.color(QPalette::Button));
+
+  QTest::mouseClick(toggle->hwnd(), Qt::LeftButton, {}, toggle->hwnd()->rect().center());
+  EXPECT_TRUE(toggle->Checked());
+  EXPECT_EQ(clicks.count(), 1);
+  EXPECT_EQ(inside(), pal.color(QPalette::Highlight));
+  // The caption is drawn in the selected-text colour, centred.
+  const QImage on = toggle->hwnd()->grab().toImage();
+  bool caption = false;
+  for (int x = 4; x < 11; ++x) caption = caption || on.pixelColor(x, 10) == pal.color(QPalette::HighlightedText);
+  EXPECT_TRUE(caption);
+
+  Focus(toggle->hwnd());
+  QTest::keyClick(toggle->hwnd(), Qt::Key_Space);
+  EXPECT_FALSE(toggle->Checked());
+  EXPECT_EQ(clicks.count(), 2);
+  toggle->SetChecked(true);  // set by the program: no event
+  EXPECT_TRUE(toggle->Checked());
+  EXPECT_EQ(clicks.count(), 2);
+
+  // Disabled, it keeps its state and raises nothing.
+  toggle->SetEnabled(false);
+  QTest::mouseClick(toggle->hwnd(), Qt::LeftButton, {}, toggle->hwnd()->rect().center());
+  EXPECT_TRUE(toggle->Checked());
+  EXPECT_EQ(clicks.count(), 2);
+  EXPECT_EQ(inside(), pal.color(QPalette::Disabled, QPalette::Highlight));
+}
+
 TEST_F(clsControlTest, KeysAreReportedWithTheirCodes) {
   auto c = Make(clsControl::kEdit, 3);
   std::vector<std::pair<int32_t, bool>> keys;
