@@ -205,16 +205,16 @@ TEST_F(EditorE2e, ThreeJobsMadeInTheEditorAreSavedShownAndRun) {
   Click(editor, kCancelOrApply);  // 套用
   ASSERT_TRUE(WaitForMode(editor, false)) << "the first job was not applied";
 
-  // A music job with its file chosen in the file dialog.
+  // A music job with its file chosen in the file dialog (titled "開啟": Qt speaks Chinese).
   Click(editor, kNew);
   ASSERT_TRUE(WaitForMode(editor, true));
   Fill(editor, kName, "Music job");
   Click(editor, kFiles);
-  const std::string dialog = WaitForWindow("Open");
+  const std::string dialog = WaitForWindow("開啟");
   ASSERT_FALSE(dialog.empty()) << run.Report();
   Type(music_);
   Key("Return");
-  ASSERT_TRUE(WaitGone("Open")) << run.Report();
+  ASSERT_TRUE(WaitGone("開啟")) << run.Report();
   ASSERT_EQ(WaitForWindow(kEditorTitle), editor);
   NextYear(editor);
   Click(editor, kCancelOrApply);

@@ -24,6 +24,8 @@ TEST(QtTranslationsTest, StandardButtonsAndTheFileDialogAreInChinese) {
 
   QFileDialog dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "開啟");
   QStringList labels;
   for (QLabel* label : dialog.findChildren<QLabel*>()) labels << label->text();
   EXPECT_FALSE(labels.join(QLatin1Char('|')).contains(QStringLiteral("File name"))) << labels.join(QLatin1Char('|')).toStdString();
