@@ -350,7 +350,12 @@ bool LoadJobs(const std::function<DateTime()>& clock) {
       job.Index = static_cast<int32_t>(Jobs.size());
       job.Number = job.Index + 1;
       const DateTime now = clock();
-      if (job.NextRun < now) job.NextRun = NextRunNotBeforeNow(job, now);
+      if (job.NextRun < now) {
+        // A missed run is not made up: a once job whose time passed is switched off where it
+        // stands, every other job moves to its next slot.
+        if (job.TimeType == kTimeOnce) job.Enabled = false;
+        job.NextRun = NextRunNotBeforeNow(job, now);
+      }
       Jobs.push_back(std::move(job));
     }
   } else if (LastTextReadResult() == TextReadResult::Unreadable &&

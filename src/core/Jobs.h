@@ -98,7 +98,8 @@ std::u16string JobLine(const ScheduleJob& job);
 bool ParseJobLine(std::u16string_view line, ScheduleJob& job);
 
 // Replaces Jobs (and KeptJobLines) with the file's content, moves each past NextRun to its
-// next slot at or after now, then writes the table back (not when the file had no bytes).
+// next slot at or after now (a once job whose time passed is switched off instead, its NextRun
+// kept), then writes the table back (not when the file had no bytes).
 // True when at least one job loaded.
 bool LoadJobs();
 // The same with the clock given (read once per line).
