@@ -65,6 +65,10 @@ void Scheduler::Pass() {
   for (int i = 0; i < rows; ++i) {
     try {
       if (i >= static_cast<int>(Jobs.size())) continue;
+      // A switched-off once job whose time has come is over: it is left alone.
+      if (!Jobs[i].Enabled && Jobs[i].TimeType == kTimeOnce && Jobs[i].NextRun <= clock_.Now()) {
+        continue;
+      }
       const bool due = Jobs[i].NextRun <= clock_.Now();
       if (due && Jobs[i].Enabled) {
         list_.SetEnabled(false);
@@ -129,7 +133,8 @@ bool Scheduler::RunJob(ScheduleJob& job) {
       break;
   }
   job.LastRun = clock_.Now();
-  job.NextRun = NextRunAfterNow(job, clock_.Now());
+  job.NextRun = NextRunAfterNow(job, clock_.Now());  // a once job keeps the time it ran for
+  if (job.TimeType == kTimeOnce) job.Enabled = false;
   // The job ran: its new times stay in memory even when the file cannot take them (the user
   // is told once), so that it does not run again on every tick.
   SaveTable();

@@ -59,9 +59,10 @@ class Scheduler {
   // disarms it. Passes, switching on and off call it; so does every other table change.
   void ArmDueTimer();
 
-  // Carries out one job now and moves its times on; false when a step failed, in which case
-  // the job keeps its old times and stays due. A table that cannot be written does not undo
-  // the run: the new times stay in memory and SavePending is set.
+  // Carries out one job now and moves its times on (a once job is switched off and keeps its
+  // NextRun); false when a step failed, in which case the job keeps its old times and stays
+  // due. A table that cannot be written does not undo the run: the new times stay in memory
+  // and SavePending is set.
   bool RunJob(ScheduleJob& job);
 
   // Writes the table (SaveJobs) and notes whether it is still to be written; true when written.
