@@ -231,7 +231,8 @@ TEST(NextRun, CasesOfWeeksDaysOfTheWeekAndOnce) {
             kMaxDateTime);
   // Before 30 December 1899, where a later time of a day has a smaller number.
   for (const DateTime now : {At(1899, 12, 28, 3), At(1899, 12, 29, 22), At(1899, 12, 30, 4)}) {
-    for (const ScheduleJob& job : {Every(4, 62, At(1899, 12, 1, 5)), Every(3, 1, At(1899, 11, 2, 23))}) {
+    for (const ScheduleJob& job :
+         {Every(4, 62, At(1899, 12, 1, 5)), Every(3, 1, At(1899, 11, 2, 23))}) {
       EXPECT_EQ(NextRunNotBeforeNow(job, now), Stepped(job, now, false)) << now;
       EXPECT_EQ(NextRunAfterNow(job, now), Stepped(job, now, true)) << now;
     }
@@ -301,9 +302,11 @@ TEST(NextRun, WeeksDaysOfTheWeekAndOnceEqualTheWalkForManyRandomJobs) {
     not_chosen += job.TimeType == 4 && job.Interval >= 1 && job.Interval <= 127 &&
                   (job.Interval & (1 << Weekday(next))) == 0;
     ASSERT_EQ(NextRunNotBeforeNow(job, now), Stepped(job, now, false))
-        << "unit " << job.TimeType << " interval " << job.Interval << " next " << next << " now " << now;
+        << "unit " << job.TimeType << " interval " << job.Interval << " next " << next
+        << " now " << now;
     ASSERT_EQ(NextRunAfterNow(job, now), Stepped(job, now, true))
-        << "unit " << job.TimeType << " interval " << job.Interval << " next " << next << " now " << now;
+        << "unit " << job.TimeType << " interval " << job.Interval << " next " << next
+        << " now " << now;
   }
   // The draw reached the cases that matter.
   EXPECT_GT(years_back, 3000);
