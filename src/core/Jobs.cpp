@@ -322,7 +322,9 @@ bool ParseJobLine(std::u16string_view line, ScheduleJob& job) {
 
 bool LoadJobs() { return LoadJobs([] { return Now(); }); }
 
-bool LoadJobs(const std::function<DateTime()>& clock) {
+bool LoadJobsAtStart() { return LoadJobs([] { return Now(); }, true); }
+
+bool LoadJobs(const std::function<DateTime()>& clock, bool at_start) {
   Jobs.clear();
   KeptJobLines.clear();
   if (JobListPath.empty()) return false;
@@ -350,7 +352,13 @@ bool LoadJobs(const std::function<DateTime()>& clock) {
       job.Index = static_cast<int32_t>(Jobs.size());
       job.Number = job.Index + 1;
       const DateTime now = clock();
-      if (job.NextRun < now) job.NextRun = NextRunNotBeforeNow(job, now);
+      if (job.NextRun < now) {
+        // A missed run is not made up: at start a once job whose time passed is switched off
+        // where it stands, every other job moves to its next slot. (A once job that came due
+        // while the program ran, the editor holding the table, stays due for the next pass.)
+        if (at_start && job.TimeType == kTimeOnce) job.Enabled = false;
+        job.NextRun = NextRunNotBeforeNow(job, now);
+      }
       Jobs.push_back(std::move(job));
     }
   } else if (LastTextReadResult() == TextReadResult::Unreadable &&

@@ -98,11 +98,14 @@ std::u16string JobLine(const ScheduleJob& job);
 bool ParseJobLine(std::u16string_view line, ScheduleJob& job);
 
 // Replaces Jobs (and KeptJobLines) with the file's content, moves each past NextRun to its
-// next slot at or after now, then writes the table back (not when the file had no bytes).
-// True when at least one job loaded.
+// next slot at or after now (a once job keeps its passed NextRun), then writes the table back
+// (not when the file had no bytes). True when at least one job loaded.
 bool LoadJobs();
+// The program's first load: the same, and a once job whose time passed while the program was
+// not running is switched off, its NextRun kept.
+bool LoadJobsAtStart();
 // The same with the clock given (read once per line).
-bool LoadJobs(const std::function<DateTime()>& clock);
+bool LoadJobs(const std::function<DateTime()>& clock, bool at_start = false);
 
 // Writes Jobs (without the Deleted ones) and KeptJobLines to JobListPath; the result tests as
 // true when the file was replaced, else it says why not. Refuses to write while an unreadable

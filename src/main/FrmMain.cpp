@@ -285,7 +285,7 @@ void FrmMain::Load() {
 
   // 7. The job table.
   if (TellSaveProblems) SetSaveProblemHandler(ShowSaveProblem);
-  if (LoadJobs()) FillJobList();
+  if (LoadJobsAtStart()) FillJobList();
   ShowJobFileProblem();
 
   // 8. The status line with a static edge.

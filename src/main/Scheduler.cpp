@@ -89,7 +89,9 @@ void Scheduler::Pass() {
         if (i >= static_cast<int>(Jobs.size())) continue;
         due = Jobs[i].NextRun <= clock_.Now();
       }
-      const bool spent_once = Jobs[i].TimeType == kTimeOnce && !Jobs[i].Enabled;
+      // A switched-off once job whose time has come is over: it is left alone, and never
+      // comes due again.
+      if (due && Jobs[i].TimeType == kTimeOnce && !Jobs[i].Enabled) continue;
       if (due && Jobs[i].Enabled) {
         list_.SetEnabled(false);
         list_.SetSelectList(false);
@@ -102,14 +104,13 @@ void Scheduler::Pass() {
           unwritten = false;
           written_at = clock_.ElapsedMs();
         }
-      } else if (due && !spent_once) {
+      } else if (due) {
         // A disabled job only moves on; the table is written by the next change.
         Jobs[i].NextRun = NextRunAfterNow(Jobs[i], clock_.Now());
       }
       if (due) list_.RedrawItem(i);
-      // A once job that is off never comes due again.
       const DateTime next = Jobs[i].NextRun;
-      if (std::isfinite(next) && !(due && spent_once)) {
+      if (std::isfinite(next)) {
         const int64_t minutes = MinuteBoundariesBetween(clock_.Now(), next);
         if (minutes < nearest) nearest = minutes;
       }

@@ -62,7 +62,7 @@ void PaintJobRow(QImage& dc, const ScheduleJob* job, int row, bool selected) {
   Text(dc, QStringLiteral("最後執行"), 38, 22, kLabelColour);
   Text(dc, Q(FormatGeneralDate(job->LastRun)), 75, 21, kValueColour);
   Text(dc, QStringLiteral("下次執行"), 38, 42, kLabelColour);
-  Text(dc, Q(FormatGeneralDate(job->NextRun)), 75, 41, kValueColour);
+  Text(dc, Q(NextRunText(*job)), 75, 41, kValueColour);
   Text(dc, QStringLiteral("排程時間"), 38, 62, kLabelColour);
   Text(dc, Q(RepeatText(job->TimeType, job->Interval)), 75, 61, kValueColour);
 }

@@ -274,6 +274,55 @@ TEST_F(JobFileTest, PastNextRunMovesToItsNextSlotAtLoad) {
   EXPECT_EQ(Jobs[0].NextRun, At(2026, 3, 10, 12, 5));
 }
 
+// At start a once job whose time passed is switched off where it stands instead of moving;
+// the new repeat rules move to their next slot; unknown rules are kept as they are and move
+// a day at a time. 18 December 2026 is a Friday.
+TEST_F(JobFileTest, MissedOnceJobIsSwitchedOffAtLoadAndOtherRulesMoveOrStay) {
+  const std::vector<std::u16string> before = {
+      u"5|1|1|2\tMissed once\tm\t上午 12:00:00\t2026/12/18 上午 06:00:00",
+      u"5|1|1|2\tOnce later\tl\t上午 12:00:00\t2026/12/18 上午 09:00:00",
+      u"5|1|1|2\tOnce now\tn\t上午 12:00:00\t2026/12/18 上午 08:00:00",
+      u"5|1|0|2\tOnce that ran\tr\t2026/12/17 上午 07:00:01\t2026/12/17 上午 07:00:00",
+      u"4|62|1|0\tWeekdays\tw\t上午 12:00:00\t2026/12/18 上午 07:00:00",
+      u"3|2|1|0\tTwo weeks\tt\t上午 12:00:00\t2026/12/11 上午 07:00:00",
+      u"99|5|1|0\tUnknown rule\tu\t上午 12:00:00\t2026/12/17 上午 07:30:00",
+      u"4|0|1|0\tNo day\tz\t上午 12:00:00\t2026/12/16 上午 07:30:00",
+      u"4|200|1|0\tNot a mask\tb\t上午 12:00:00\t2026/12/30 上午 07:30:00",
+  };
+  const std::vector<std::u16string> after = {
+      u"5|1|0|2\tMissed once\tm\t上午 12:00:00\t2026/12/18 上午 06:00:00",
+      before[1],
+      before[2],  // exactly now: due, not missed
+      before[3],
+      u"4|62|1|0\tWeekdays\tw\t上午 12:00:00\t2026/12/21 上午 07:00:00",
+      u"3|2|1|0\tTwo weeks\tt\t上午 12:00:00\t2026/12/25 上午 07:00:00",
+      u"99|5|1|0\tUnknown rule\tu\t上午 12:00:00\t2026/12/19 上午 07:30:00",
+      u"4|0|1|0\tNo day\tz\t上午 12:00:00\t2026/12/19 上午 07:30:00",
+      before[8],  // in the future
+  };
+  // A load while the program runs (the editor's) leaves a passed once job on and due.
+  WriteBytes(path_, Utf16File(before));
+  ASSERT_TRUE(LoadJobs(ClockAt(At(2026, 12, 18, 8))));
+  EXPECT_TRUE(Jobs[0].Enabled);
+  EXPECT_EQ(Jobs[0].NextRun, At(2026, 12, 18, 6));
+
+  WriteBytes(path_, Utf16File(before));
+  ASSERT_TRUE(LoadJobs(ClockAt(At(2026, 12, 18, 8)), true));
+  ASSERT_EQ(Jobs.size(), before.size());
+  EXPECT_TRUE(KeptJobLines.empty());
+  EXPECT_FALSE(Jobs[0].Enabled);
+  EXPECT_EQ(Jobs[0].NextRun, At(2026, 12, 18, 6));
+  EXPECT_EQ(Jobs[0].LastRun, 0.0);
+  EXPECT_TRUE(Jobs[1].Enabled);
+  EXPECT_TRUE(Jobs[2].Enabled);
+  EXPECT_EQ(Jobs[6].TimeType, 99);
+  EXPECT_EQ(Jobs[8].Interval, 200);
+  EXPECT_EQ(ReadBytes(path_), Utf16File(after));
+  // A second load changes nothing more.
+  ASSERT_TRUE(LoadJobs(ClockAt(At(2026, 12, 18, 8))));
+  EXPECT_EQ(ReadBytes(path_), Utf16File(after));
+}
+
 TEST_F(JobFileTest, FileWithoutByteOrderMarkLoadsAndBecomesUtf16) {
   struct Case {
     const char* what;

@@ -36,6 +36,17 @@ class SchedulerE2e : public ::testing::Test {
     return "sh -c 'echo ran >> \"$0\"' '" + out_ + "/" + name + "'";
   }
   std::string Marks(const std::string& name) const { return ReadFile(out_ + "/" + name); }
+  // Starts the program with its clock at the given local time.
+  ProgramRun StartAt(const std::string& fake_time) {
+    LaunchOptions options;
+    options.fake_time = fake_time;
+    return ProgramRun(x_, home_, run_, options);
+  }
+  // The first line of JobList.dbs as it is now; empty when there is none.
+  std::string FirstJobLine() const {
+    const auto lines = JobFileLines(ReadFile(jobs_));
+    return lines.empty() ? std::string() : lines[0];
+  }
   // Ends the program as a session end does.
   void Stop(ProgramRun& run) {
     run.process().Signal(SIGTERM);
@@ -112,6 +123,68 @@ TEST_F(SchedulerE2e, MissedJobMovesToItsNextSlotAtStartWithoutRunning) {
   EXPECT_EQ(Marks("missed"), "");
   Stop(run);
   EXPECT_EQ(JobFileLines(ReadFile(jobs_)), std::vector{moved});
+  EXPECT_EQ(Marks("missed"), "");
+}
+
+// 18 December 2026 is a Friday; the jobs come due five seconds after the start.
+TEST_F(SchedulerE2e, WeekdaysJobMovesFromFridayToMondayAndATwoWeeklyOne14Days) {
+  WriteFile(jobs_, JobFile({
+                       "4|62|1|2\tWeekdays\t" + Mark("weekdays") +
+                           "\t上午 12:00:00\t2026/12/18 上午 07:00:00",
+                       "3|2|1|2\tFortnightly\t" + Mark("fortnightly") +
+                           "\t上午 12:00:00\t2026/12/18 上午 07:00:00",
+                   }));
+  ProgramRun run = StartAt("2026-12-18 06:59:55");
+  const std::regex weekdays("4\\|62\\|1\\|2\tWeekdays\t.*\t2026/12/18 上午 07:0\\d:\\d\\d"
+                            "\t2026/12/21 上午 07:00:00");
+  const std::regex fortnightly("3\\|2\\|1\\|2\tFortnightly\t.*\t2026/12/18 上午 07:0\\d:\\d\\d"
+                               "\t2027/1/1 上午 07:00:00");
+  const auto moved = [&] {
+    const auto lines = JobFileLines(ReadFile(jobs_));
+    return lines.size() == 2 && std::regex_match(lines[0], weekdays) &&
+           std::regex_match(lines[1], fortnightly);
+  };
+  ASSERT_TRUE(WaitUntil(moved, 30s)) << run.Report();
+  EXPECT_EQ(Marks("weekdays"), "ran\n");
+  EXPECT_EQ(Marks("fortnightly"), "ran\n");
+  Stop(run);
+  EXPECT_TRUE(moved()) << ReadFile(jobs_).size();
+}
+
+TEST_F(SchedulerE2e, OnceJobRunsAndIsThenSwitchedOffInTheFile) {
+  // A minute job due four seconds after the once job: its run shows that later passes came.
+  WriteFile(jobs_, JobFile({
+                       "5|1|1|2\tOnce\t" + Mark("once") + "\t上午 12:00:00\t2026/12/18 上午 07:00:00",
+                       "0|1|1|2\tLater\t" + Mark("later") + "\t上午 12:00:00\t2026/12/18 上午 07:00:04",
+                   }));
+  ProgramRun run = StartAt("2026-12-18 06:59:55");
+  const std::regex switched_off(
+      "5\\|1\\|0\\|2\tOnce\t.*\t2026/12/18 上午 07:0\\d:\\d\\d\t2026/12/18 上午 07:00:00");
+  ASSERT_TRUE(WaitUntil([&] { return std::regex_match(FirstJobLine(), switched_off); }, 30s))
+      << FirstJobLine() << run.Report();
+  EXPECT_EQ(Marks("once"), "ran\n");
+  ASSERT_TRUE(WaitUntil([&] { return !Marks("later").empty(); }, 90s)) << run.Report();
+  EXPECT_EQ(Marks("once"), "ran\n");
+  Stop(run);
+  EXPECT_TRUE(std::regex_match(FirstJobLine(), switched_off)) << FirstJobLine();
+  EXPECT_EQ(Marks("once"), "ran\n");
+}
+
+TEST_F(SchedulerE2e, OnceJobMissedWhileClosedIsSwitchedOffAtStartAndDoesNotRun) {
+  WriteFile(jobs_, JobFile({
+                       "5|1|1|2\tMissed\t" + Mark("missed") + "\t上午 12:00:00\t2026/12/18 上午 06:00:00",
+                       "0|1|1|2\tLater\t" + Mark("later") + "\t上午 12:00:00\t2026/12/18 上午 07:00:03",
+                   }));
+  ProgramRun run = StartAt("2026-12-18 07:00:00");
+  const std::string switched_off =
+      "5|1|0|2\tMissed\t" + Mark("missed") + "\t上午 12:00:00\t2026/12/18 上午 06:00:00";
+  ASSERT_TRUE(WaitUntil([&] { return FirstJobLine() == switched_off; }, 30s))
+      << FirstJobLine() << run.Report();
+  // The minute job runs in a pass that walked the switched-off one too.
+  ASSERT_TRUE(WaitUntil([&] { return !Marks("later").empty(); }, 90s)) << run.Report();
+  EXPECT_EQ(Marks("missed"), "");
+  Stop(run);
+  EXPECT_EQ(FirstJobLine(), switched_off);
   EXPECT_EQ(Marks("missed"), "");
 }
 

@@ -215,8 +215,8 @@ std::vector<ScheduleJob> FileJobs() {
 }
 
 // An application job that leaves a file named after it in the folder when it runs.
-std::string MarkerJob(const QTemporaryDir& dir, const std::string& name) {
-  return "0|5|1|2\t" + name + "\ttouch '" + dir.filePath(QString::fromStdString(name)).toStdString() +
+std::string MarkerJob(const QTemporaryDir& dir, const std::string& name, const std::string& repeat = "0|5") {
+  return repeat + "|1|2\t" + name + "\ttouch '" + dir.filePath(QString::fromStdString(name)).toStdString() +
          "'\t上午 12:00:00\t2030/1/1 上午 07:00:00\r\n";
 }
 bool Ran(const QTemporaryDir& dir, const std::string& name) {
@@ -298,7 +298,7 @@ TEST_F(FrmMainTest, TheEditorOpenedDuringAPassFindsTheSchedulerOff) {
 // switched them off or gave them another time there; a job the editor removed does not.
 TEST_F(FrmMainTest, AJobDueWhileTheEditorIsOpenRunsWhenItCloses) {
   WriteJobs(MarkerJob(dir_, "removed") + MarkerJob(dir_, "kept") + MarkerJob(dir_, "off") +
-            MarkerJob(dir_, "moved") + MarkerJob(dir_, "renamed"));
+            MarkerJob(dir_, "moved") + MarkerJob(dir_, "renamed") + MarkerJob(dir_, "once", "5|1"));
   FrmMain w;
   FakeEditor editor;
   w.SetJobEditor(&editor);
@@ -317,12 +317,14 @@ TEST_F(FrmMainTest, AJobDueWhileTheEditorIsOpenRunsWhenItCloses) {
   w.ToolBar().Button(FrmMain::kNewButton)->click();
   ASSERT_EQ(editor.opened.size(), 1u);
   w.SetDone();
-  ASSERT_EQ(Jobs.size(), 4u);
+  ASSERT_EQ(Jobs.size(), 5u);
   EXPECT_TRUE(w.SchedulerOn());
   w.SchedulerPass();
-  EXPECT_TRUE(test::WaitUntil([&] { return Ran(dir_, "kept") && Ran(dir_, "renamed"); }, 5000));
+  EXPECT_TRUE(test::WaitUntil([&] { return Ran(dir_, "kept") && Ran(dir_, "renamed") && Ran(dir_, "once"); }, 5000));
   const auto file = FileJobs();
-  ASSERT_EQ(file.size(), 4u);
+  ASSERT_EQ(file.size(), 5u);
+  EXPECT_NE(file[4].LastRun, 0.0);
+  EXPECT_FALSE(file[4].Enabled);  // the once job ran, and is done
   EXPECT_NE(file[0].LastRun, 0.0);
   EXPECT_EQ(file[1].LastRun, 0.0);
   EXPECT_EQ(file[2].LastRun, 0.0);

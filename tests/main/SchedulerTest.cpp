@@ -215,6 +215,45 @@ TEST_F(SchedulerTest, DueDisabledJobOnlyMovesOn) {
   EXPECT_FALSE(FileWritten());
 }
 
+TEST_F(SchedulerTest, AOnceJobRunsOnceAndIsSwitchedOffKeepingItsTime) {
+  SetJobs({Job("once", kMediaApplication, At(10, 0), true, 1, kTimeOnce)});
+  scheduler_.EnableJobTimer(true);
+  clock_.now = At(10, 0, 1);
+  scheduler_.Pass();
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-once"), 1);
+  EXPECT_FALSE(Jobs[0].Enabled);
+  EXPECT_EQ(Jobs[0].NextRun, At(10, 0));
+  EXPECT_EQ(Jobs[0].LastRun, At(10, 0, 1));
+  const auto saved = FileJobs();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_FALSE(saved[0].Enabled);
+  EXPECT_EQ(saved[0].NextRun, At(10, 0));
+  EXPECT_EQ(saved[0].LastRun, At(10, 0, 1));
+
+  // Later passes do not run it again.
+  clock_.now = At(10, 0, 3);
+  scheduler_.Pass();
+  clock_.now = At(10, 5);
+  scheduler_.Pass();
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-once"), 1);
+}
+
+TEST_F(SchedulerTest, ASwitchedOffOnceJobThatIsDueIsLeftAlone) {
+  SetJobs({Job("over", kMediaRadio, At(9, 0), false, 1, kTimeOnce),
+           Job("later", kMediaRadio, At(11, 0), true)});
+  ASSERT_TRUE(SaveJobs());
+  const std::string before = ReadFileBytes(JobListPath);
+  scheduler_.EnableJobTimer(true);
+  clock_.now = At(10, 0);
+  scheduler_.Pass();
+  // Not run, not moved, not redrawn, and no reason for the short period.
+  EXPECT_TRUE(log_.empty()) << log_.front();
+  EXPECT_EQ(Jobs[0].NextRun, At(9, 0));
+  EXPECT_EQ(Jobs[0].LastRun, 0.0);
+  EXPECT_EQ(timer_.period, Scheduler::kFarPeriodMs);
+  EXPECT_EQ(ReadFileBytes(JobListPath), before);
+}
+
 TEST_F(SchedulerTest, TwoDueJobsRunInRowOrder) {
   existing_.insert("src-second");
   SetJobs({Job("first", kMediaRadio, At(9, 58)), Job("not yet", kMediaRadio, At(10, 30)),

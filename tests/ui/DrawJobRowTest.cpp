@@ -153,7 +153,18 @@ TEST_F(DrawJobRowTest, RowsAlternateTheirFillAndTheSelectedRowShowsTheGlassFrame
   EXPECT_EQ(Row(&job, 1, false).pixel(mid), Row(&job, 3, false).pixel(mid));
 }
 
-// A value line shows exactly its text: the area right of the labels matches the text drawn alone.
+// The value line at y shows exactly the text: the area right of the labels matches the text
+// drawn alone, and is not empty.
+::testing::AssertionResult ShowsValue(const QImage& row, const std::u16string& text, int y) {
+  QImage expected = Frame(0, false);
+  DrawShadowText(expected, QString::fromStdU16String(text), 75, y, 0xFF4B0082, 0xFFF5DEB3, 0xFFFFFFFF,
+                 QStringLiteral("Arial Unicode MS"), 16, kFontBold);
+  const QRect area(146, y + 6, kW - 150, 11);
+  if (SameArea(row, Frame(0, false), area)) return ::testing::AssertionFailure() << "nothing drawn";
+  if (!SameArea(row, expected, area)) return ::testing::AssertionFailure() << "another text";
+  return ::testing::AssertionSuccess();
+}
+
 TEST_F(DrawJobRowTest, TheValueLinesShowTheirTexts) {
   struct Case {
     int time_type;
@@ -169,19 +180,37 @@ TEST_F(DrawJobRowTest, TheValueLinesShowTheirTexts) {
       {kTimeDays, 1, 0, u"每 1 天執行一次", u"上午 12:00:00"},
       {9, 3, 0, u"每 執行一次", u"上午 12:00:00"},
   };
-  const auto Q = [](const std::u16string& s) { return QString::fromStdU16String(s); };
   for (const Case& c : cases) {
     ScheduleJob job = MakeJob(kMediaMusic, true, c.time_type, c.interval);
     job.LastRun = c.last_run;
     const QImage row = Row(&job, 0, false);
     const std::string name = QString::fromStdU16String(c.repeat).toStdString();
-    for (const auto& [text, y] : {std::pair{c.repeat, 61}, std::pair{c.last, 21}}) {
-      QImage expected = Frame(0, false);
-      DrawShadowText(expected, Q(text), 75, y, 0xFF4B0082, 0xFFF5DEB3, 0xFFFFFFFF, QStringLiteral("Arial Unicode MS"),
-                     16, kFontBold);
-      EXPECT_TRUE(SameArea(row, expected, QRect(146, y + 6, kW - 150, 11))) << name << " at y " << y;
-      EXPECT_FALSE(SameArea(row, Frame(0, false), QRect(146, y + 6, kW - 150, 11))) << name << " at y " << y;
-    }
+    EXPECT_TRUE(ShowsValue(row, c.repeat, 61)) << name;
+    EXPECT_TRUE(ShowsValue(row, c.last, 21)) << name;
+  }
+}
+
+// A once job that ran and is switched off reads "已執行" where its next run would stand; one
+// that is still to come, or was switched off before it ran, shows its date.
+TEST_F(DrawJobRowTest, AOnceJobThatRanReadsAsDone) {
+  const std::u16string date = u"2026/12/19 上午 07:30:00";
+  struct Case {
+    const char* what;
+    bool enabled;
+    DateTime last_run;  // NextRun is 2026/12/19 07:30
+    std::u16string next;
+  };
+  const Case cases[] = {
+      {"ran, switched off", false, DateFromFields({2026, 12, 19, 7, 30, 1, 0}).value(), u"已執行"},
+      {"switched on again", true, DateFromFields({2026, 12, 19, 7, 30, 1, 0}).value(), date},
+      {"switched off before it ran", false, 0, date},
+  };
+  for (const Case& c : cases) {
+    ScheduleJob job = MakeJob(kMediaApplication, c.enabled, kTimeOnce, 1);
+    job.LastRun = c.last_run;
+    const QImage row = Row(&job, 0, false);
+    EXPECT_TRUE(ShowsValue(row, c.next, 41)) << c.what;
+    EXPECT_TRUE(ShowsValue(row, u"只執行一次", 61)) << c.what;
   }
 }
 
