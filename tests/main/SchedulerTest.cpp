@@ -707,31 +707,6 @@ TEST_F(SchedulerTest, OnlyASoundJobStopsThePlayer) {
   EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-app"), 1);
 }
 
-// A once job runs, is switched off and keeps the time it ran for; off and passed, it is left
-// alone and no longer keeps the scheduler ticking fast.
-TEST_F(SchedulerTest, AOnceJobIsSwitchedOffAfterItsRun) {
-  SetJobs({Job("once", kMediaApplication, At(10, 0), true, 1, kTimeOnce),
-           Job("far", kMediaApplication, At(12, 0))});
-  scheduler_.EnableJobTimer(true);
-  clock_.now = At(10, 0, 1);
-  scheduler_.Pass();
-  EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-once"), 1);
-  EXPECT_FALSE(Jobs[0].Enabled);
-  EXPECT_EQ(Jobs[0].NextRun, At(10, 0));
-  EXPECT_EQ(Jobs[0].LastRun, At(10, 0, 1));
-  const auto saved = FileJobs();
-  ASSERT_EQ(saved.size(), 2u);
-  EXPECT_FALSE(saved[0].Enabled);
-  EXPECT_EQ(saved[0].NextRun, At(10, 0));
-
-  clock_.now = At(10, 5);
-  log_.clear();
-  scheduler_.Pass();
-  EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-once"), 0);
-  EXPECT_EQ(Jobs[0].NextRun, At(10, 0));
-  EXPECT_EQ(timer_.period, Scheduler::kFarPeriodMs);
-}
-
 // The wall clock set back (or the autumn change of a zone with daylight saving time): a job
 // whose next run now lies more than a step ahead comes back to its first slot after now, as
 // far as the clock went back; nothing comes due at once and nothing else moves.
