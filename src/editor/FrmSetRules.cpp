@@ -46,6 +46,8 @@ const std::u16string kBadUrl = u"無效的網址，程式僅支援開頭為 http
 const std::u16string kNoFile = u"檔案不存在，請點選確定重新指定";
 const std::u16string kNoNote = u"您尚未輸入要提醒的文字，請點選確定重新指定";
 const std::u16string kNoDay = u"請至少選擇一天。";
+const std::u16string kNoName = u"請輸入專案名稱。";
+const std::u16string kLoseChanges = u"尚未儲存的變更將會遺失，確定要關閉嗎？";
 const std::u16string kOncePassed = u"只執行一次的時間已經過了，請選擇未來的時間。";
 // Why the table could not be written, and that the editor stays open with the changes.
 std::u16string CannotSaveText(const SaveResult& result) {
@@ -99,6 +101,7 @@ FrmSetRules::FrmSetRules(FrmSetHost& host, std::function<DateTime()> clock,
 
 void FrmSetRules::Open(int main_selected_row) {
   lstJobs.clear();
+  Unsaved = false;
   if (LoadJobs(clock_)) {
     for (const auto& job : Jobs) {
       if (!job.Deleted) lstJobs.push_back({job.Name, job.Index, false});
@@ -250,7 +253,10 @@ void FrmSetRules::cmdSaveJob_Click() {
   CurrentJob.NextRun = NextRunNotBeforeNow(CurrentJob, now);
   // 4.
   CurrentJob.Name = TrimSpaces(txtDesc.text);
-  if (CurrentJob.Name.empty()) return;
+  if (CurrentJob.Name.empty()) {
+    host_.ShowInfo(kNoName);
+    return;
+  }
   // 5. Names are unique, whatever their letter case.
   for (size_t i = 0; i < Jobs.size(); ++i) {
     if (static_cast<int32_t>(i) == CurrentJob.Index) continue;
@@ -302,6 +308,7 @@ void FrmSetRules::cmdSaveJob_Click() {
     if (row >= 0) lstJobs[static_cast<size_t>(row)].text = CurrentJob.Name;
   }
   Jobs[static_cast<size_t>(CurrentJob.Index)] = CurrentJob;
+  Unsaved = true;
   // 10.
   SetChanged(true);
   SetFieldsEnabled(false);
@@ -354,6 +361,7 @@ void FrmSetRules::cmdDel_Click() {
   job.TimeType = kTimeMinutes;
   job.Interval = 10;
   job.NextRun = 0;
+  Unsaved = true;
   SetListEnabled(true);
   SetChanged(true);
   if (!lstJobs.empty()) SelectOnly(row < static_cast<int>(lstJobs.size()) ? row : static_cast<int>(lstJobs.size()) - 1);
@@ -375,7 +383,11 @@ void FrmSetRules::CloseWith(bool save) {
 
 void FrmSetRules::cmdSave_Click() { CloseWith(Changed); }
 
-void FrmSetRules::cmdCancel_Click() { CloseWith(false); }
+void FrmSetRules::cmdCancel_Click() {
+  // Jobs applied or removed since the editor opened would be lost: asked first.
+  if (Unsaved && !host_.AskYesNo(kLoseChanges)) return;
+  CloseWith(false);
+}
 
 void FrmSetRules::cmdFiles_Click() {
   std::optional<std::u16string> chosen;

@@ -89,6 +89,8 @@ class FrmSetRules {
   // Working data.
   ScheduleJob CurrentJob;
   bool Changed = false;
+  // A job was applied or removed since the editor opened: closing without saving asks first.
+  bool Unsaved = false;
   std::vector<ListRow> lstJobs;  // the rows of the list
 
   // Fields. An index of cboMediaType or cboTimeType outside its entries means the list

@@ -278,14 +278,27 @@ TEST_F(EditorE2e, ThreeJobsMadeInTheEditorAreSavedShownAndRun) {
       5s))
       << Lines()[0];
 
-  // A rename applied and then thrown away with "關閉" leaves the file as it was.
+  // A rename applied and then thrown away with "關閉": asked first; "否" leaves the editor
+  // open, "是" closes it and leaves the file as it was.
   const std::string before = ReadFile(jobs_);
   editor = OpenEditor(main_window);
   ASSERT_FALSE(editor.empty()) << run.Report();
   Click(editor, kFirstRow, 2);  // double click: edit the job
   Fill(editor, kName, "Renamed");
   Click(editor, kCancelOrApply);  // 套用
-  Click(editor, kCancelOrApply);  // 關閉, throwing the changes away
+  ASSERT_TRUE(WaitForMode(editor, false)) << "the rename was not applied";
+  Click(editor, kCancelOrApply);  // 關閉
+  std::string question = WaitForWindow("Tidewarden");
+  ASSERT_FALSE(question.empty()) << "no question\n" << run.Report();
+  ASSERT_NE(question, main_window);
+  Shot("close-question");  // its buttons read 是 and 否
+  Key("Escape");  // 否
+  ASSERT_EQ(WaitForWindow(kEditorTitle), editor) << run.Report();
+  Click(editor, kCancelOrApply);  // 關閉 again
+  question = WaitForWindow("Tidewarden");
+  ASSERT_FALSE(question.empty()) << "no question\n" << run.Report();
+  ASSERT_NE(question, main_window);
+  Key("Return");  // 是, the default
   ASSERT_TRUE(WaitGone(kEditorTitle)) << run.Report();
   ASSERT_EQ(WaitForWindow("Tidewarden"), main_window);
   EXPECT_EQ(ReadFile(jobs_), before);

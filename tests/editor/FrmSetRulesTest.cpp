@@ -446,7 +446,7 @@ TEST_F(FrmSetRulesTest, EveryRefusalLeavesTableAndEditModeAsTheyWere) {
     std::function<void(FrmSetRules&)> change;
     const char16_t* message;  // nullptr: refused without a message
   } cases[] = {
-      {"empty name", [](FrmSetRules& r) { r.txtDesc.text = u"   "; }, nullptr},
+      {"empty name", [](FrmSetRules& r) { r.txtDesc.text = u"   "; }, u"請輸入專案名稱。"},
       {"name of another job in other case", [](FrmSetRules& r) { r.txtDesc.text = u"  bEtA "; },
        u"排程專案名稱重複，請另外指定一個新的排程專案名稱"},
       {"non-ASCII name in other case", [](FrmSetRules& r) { r.txtDesc.text = u"äpfel"; },
@@ -636,6 +636,46 @@ TEST_F(FrmSetRulesTest, ClosingWithSaveWritesAndWithCancelRestores) {
     LoadJobs([&] { return now_; });
     ASSERT_EQ(Jobs.size(), save ? 1u : 2u);
     EXPECT_EQ(Jobs[0].Name, save ? u"B" : u"A");
+  }
+}
+
+// "關閉" after a job was applied or removed asks before it throws the change away; after
+// opening a job and cancelling it, or with nothing done, it closes at once.
+TEST_F(FrmSetRulesTest, ClosingWithoutSavingAsksWhenSomethingWasApplied) {
+  const DateTime future = At(2026, 12, 19, 9, 0);
+  struct Case {
+    const char* what;
+    std::function<void(FrmSetRules&)> work;
+    bool asks;
+  } cases[] = {
+      {"a job applied", [](FrmSetRules& r) { r.BeginEdit(0); r.txtDesc.text = u"A2"; r.cmdSaveJob_Click(); }, true},
+      {"a job removed", [](FrmSetRules& r) { r.SelectOnly(0); r.cmdDel_Click(); }, true},
+      {"a job opened and cancelled", [](FrmSetRules& r) { r.BeginEdit(0); r.cmdCancelJob_Click(); }, false},
+  };
+  for (const auto& c : cases) {
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (yes ? ", yes" : ", no"));
+      OpenWith({MakeJob(u"A", kMediaNote, u"a", future), MakeJob(u"B", kMediaNote, u"b", future)});
+      host_.answer_yes = true;  // the removal's own question
+      c.work(rules_);
+      host_.questions.clear();
+      host_.answer_yes = yes;
+      const int closed = host_.closed;
+      rules_.cmdCancel_Click();
+      if (c.asks) {
+        ASSERT_EQ(host_.questions.size(), 1u);
+        EXPECT_EQ(host_.questions[0], u"尚未儲存的變更將會遺失，確定要關閉嗎？");
+      } else {
+        EXPECT_TRUE(host_.questions.empty());
+      }
+      const bool closes = !c.asks || yes;
+      EXPECT_EQ(host_.closed, closed + (closes ? 1 : 0));
+      if (!closes) {
+        // Left as it was, the change still in the table.
+        EXPECT_TRUE(rules_.cmdCancel.visible);
+        EXPECT_TRUE(rules_.Changed);
+      }
+    }
   }
 }
 
