@@ -59,4 +59,8 @@ std::u16string NextRunText(const ScheduleJob& job) {
   return FormatGeneralDate(job.NextRun);
 }
 
+std::u16string LastRunText(const ScheduleJob& job) {
+  return job.LastRun == 0 ? u"尚未執行" : FormatGeneralDate(job.LastRun);
+}
+
 }  // namespace tw

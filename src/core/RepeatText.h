@@ -20,4 +20,8 @@ std::u16string RepeatText(int32_t time_type, int32_t interval);
 // that has run and is switched off (LastRun set and not earlier than NextRun).
 std::u16string NextRunText(const ScheduleJob& job);
 
+// The last-run value of the row: the general date text of LastRun, or "尚未執行" for a job that
+// never ran (LastRun 0).
+std::u16string LastRunText(const ScheduleJob& job);
+
 }  // namespace tw

@@ -60,7 +60,7 @@ void PaintJobRow(QImage& dc, const ScheduleJob* job, int row, bool selected) {
   Text(dc, Q(job->Name), 38, -1, kValueColour);
   Text(dc, kUnderline, 38, 3, kValueColour);
   Text(dc, QStringLiteral("最後執行"), 38, 22, kLabelColour);
-  Text(dc, Q(FormatGeneralDate(job->LastRun)), 75, 21, kValueColour);
+  Text(dc, Q(LastRunText(*job)), 75, 21, kValueColour);
   Text(dc, QStringLiteral("下次執行"), 38, 42, kLabelColour);
   Text(dc, Q(NextRunText(*job)), 75, 41, kValueColour);
   Text(dc, QStringLiteral("排程時間"), 38, 62, kLabelColour);

@@ -92,3 +92,16 @@ TEST(RepeatTextTest, NextRunTextOfAOnceJobThatRan) {
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+TEST(RepeatTextTest, LastRunTextOfAJobThatNeverRan) {
+  ScheduleJob job;
+  EXPECT_EQ(LastRunText(job), u"尚未執行");
+  job.LastRun = DateFromFields({2026, 12, 18, 15, 4, 5, 0}).value();
+  EXPECT_EQ(LastRunText(job), u"2026/12/18 下午 03:04:05");
+}
+
+}  // namespace
+}  // namespace tw

@@ -176,9 +176,9 @@ TEST_F(DrawJobRowTest, TheValueLinesShowTheirTexts) {
   const Case cases[] = {
       {kTimeMinutes, 5, DateFromFields({2026, 12, 18, 15, 4, 5, 0}).value(), u"每 5 分鐘執行一次",
        u"2026/12/18 下午 03:04:05"},
-      {kTimeHours, 12, 0, u"每 12 小時執行一次", u"上午 12:00:00"},  // never ran: the time alone
-      {kTimeDays, 1, 0, u"每 1 天執行一次", u"上午 12:00:00"},
-      {9, 3, 0, u"每 執行一次", u"上午 12:00:00"},
+      {kTimeHours, 12, 0, u"每 12 小時執行一次", u"尚未執行"},  // never ran
+      {kTimeDays, 1, 0, u"每 1 天執行一次", u"尚未執行"},
+      {9, 3, 0, u"每 執行一次", u"尚未執行"},
   };
   for (const Case& c : cases) {
     ScheduleJob job = MakeJob(kMediaMusic, true, c.time_type, c.interval);
