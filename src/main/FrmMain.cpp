@@ -183,6 +183,11 @@ FrmMain::FrmMain(SingleInstanceLock* instance_lock)
   TimerSet.setObjectName(QStringLiteral("TimerSet"));
   TimerSet.setInterval(1000);
   scheduler_->ProcessEvents = [] { DoEvents(); };
+  // What the last run had to tell stays in the status line until the next run.
+  scheduler_->JobRan = [this](const ScheduleJob&, const std::u16string& problem) {
+    run_notice_ = problem;
+    if (!problem.empty()) TimerSet_Timer();
+  };
   scheduler_->SetDueTimer(due_timer_.get());
   for (QTimer* timer : {&tmrJob, &tmrDue}) connect(timer, &QTimer::timeout, this, &FrmMain::SchedulerPass);
   connect(&TimerSet, &QTimer::timeout, this, &FrmMain::TimerSet_Timer);
@@ -481,9 +486,9 @@ void FrmMain::TimerSet_Timer() {
   wmp->setEnableContextMenu(false);
   picStatusBar->Cls();
   const std::u16string& notice = playback_->Guard().Notice();
-  const StatusInputs in{wmp->playState(),         PlayingStream, wmp->currentPositionString(),
-                        wmp->durationString(),    notice.empty() ? wmp->status() : notice,
-                        clock_->Now()};
+  const StatusInputs in{wmp->playState(),      PlayingStream, wmp->currentPositionString(),
+                        wmp->durationString(), notice.empty() ? wmp->status() : notice,
+                        clock_->Now(),         run_notice_};
   DrawStatusText(picStatusBar->hDC(), StatusLineText(in));
   picStatusBar->Refresh();
 }

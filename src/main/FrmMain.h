@@ -138,6 +138,7 @@ class FrmMain : public QWidget {
   bool shut_down_ = false;
   JobEditorWindow* editor_ = nullptr;
   bool editing_ = false;  // the editor holds the table: from OpenJobEditor to SetDone
+  std::u16string run_notice_;  // what the last job run had to tell, for the status line
   std::optional<QPoint> place_;  // where the window stood when last hidden, or as last run left it
   std::vector<ScheduleJob> opened_jobs_;  // the table as the editor got it
   std::vector<std::u16string> opened_kept_lines_;

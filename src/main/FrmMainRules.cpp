@@ -10,6 +10,7 @@
 namespace tw {
 
 std::u16string StatusLineText(const StatusInputs& in) {
+  if (!in.notice.empty() && in.play_state != kStatePlaying) return in.notice;
   switch (in.play_state) {
     case kStatePlaying:
       if (in.playing_stream) return in.position + u" * " + in.status;

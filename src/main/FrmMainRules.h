@@ -19,10 +19,12 @@ struct StatusInputs {
   std::u16string duration;  // "mm:ss"
   std::u16string status;    // the player's own status text
   DateTime now = 0;
+  std::u16string notice;    // what the last job run had to tell (an application that did not start)
 };
 
-// The status line: position and status while playing (with the length for a file), the status
-// alone while stopped, buffering or opening, else the clock.
+// The status line: position and status while playing (with the length for a file); else the
+// notice when there is one; else the status alone while stopped, buffering or opening, else
+// the clock.
 std::u16string StatusLineText(const StatusInputs& in);
 // "2011 年 02 月 21 日 - 下午 03 時 04 分 05 秒".
 std::u16string StatusClockText(DateTime now);

@@ -16,7 +16,7 @@ bool PlayingStream = false;
 
 Scheduler::Scheduler(JobClock& clock, JobListView& list, JobPlayer& player, NotePopups& notes,
                      JobTimer& timer)
-    : StartCommand([](const std::u16string& line) { return RunCommand(line); }),
+    : StartCommand([this](const std::u16string& line) { return RunCommand(line, &CommandProblem); }),
       PathExists([](const std::u16string& path) { return FileExists(Utf16ToUtf8(path)); }),
       Save([] { return SaveJobs(); }),
       clock_(clock),
@@ -170,6 +170,7 @@ bool Scheduler::RunJob(ScheduleJob& job) {
 }
 
 bool Scheduler::RunJobInMemory(ScheduleJob& job) {
+  std::u16string problem;
   const bool sounds = job.MediaType == kMediaRadio || job.MediaType == kMediaMusic;
   if (sounds && !player_.StopPlayback()) return false;
   switch (job.MediaType) {
@@ -186,7 +187,11 @@ bool Scheduler::RunJobInMemory(ScheduleJob& job) {
       }
       break;
     case kMediaApplication:
-      StartCommand(job.Source);  // a program that does not start changes nothing here
+      // A program that does not start is told; the job moves on all the same.
+      CommandProblem.clear();
+      if (!StartCommand(job.Source)) {
+        problem = u"無法執行應用程式：" + (CommandProblem.empty() ? job.Source : CommandProblem);
+      }
       break;
     case kMediaNote:
       if (!notes_.ShowNote(job.Source, FormatGeneralDate(clock_.Now()))) return false;
@@ -200,6 +205,7 @@ bool Scheduler::RunJobInMemory(ScheduleJob& job) {
   } else {
     job.NextRun = NextRunAfterNow(job, clock_.Now());
   }
+  if (JobRan) JobRan(job, problem);
   return true;
 }
 

@@ -88,8 +88,13 @@ class Scheduler {
 
   // Lets waiting window messages be handled once (DoEvents in the window).
   std::function<void()> ProcessEvents;
-  // Starts an application job's command line; RunCommand unless a test puts in another.
+  // Starts an application job's command line; RunCommand unless a test puts in another. When
+  // it fails it may say why in CommandProblem.
   std::function<bool(const std::u16string&)> StartCommand;
+  std::u16string CommandProblem;
+  // Told after every run of a job: `problem` says what went wrong that the run went on past
+  // (an application that did not start), empty when nothing did.
+  std::function<void(const ScheduleJob& job, const std::u16string& problem)> JobRan;
   // The path test for local music files; FileExists unless a test puts in another.
   std::function<bool(const std::u16string&)> PathExists;
   // Writes the job table; SaveJobs unless a test puts in another.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <set>
 
@@ -137,14 +138,19 @@ std::optional<std::vector<std::string>> SplitCommandLine(std::string_view line) 
   return words;
 }
 
-int StartCommand(std::u16string_view command_line) {
+int StartCommand(std::u16string_view command_line, std::u16string* why) {
   std::lock_guard lock(g_children_mutex);
   ReapLocked();
+  const auto fail = [why](std::u16string text) {
+    if (why != nullptr) *why = std::move(text);
+    return -1;
+  };
 
   const auto words = SplitCommandLine(Utf16ToUtf8(command_line));
-  if (!words || words->empty() || words->front().empty()) return -1;
+  if (!words) return fail(u"命令列的引號或反斜線沒有結束");
+  if (words->empty() || words->front().empty()) return fail(u"命令列是空的");
   for (const auto& w : *words) {
-    if (w.find('\0') != std::string::npos) return -1;
+    if (w.find('\0') != std::string::npos) return fail(u"命令列含有空字元");
   }
   std::vector<char*> argv;
   argv.reserve(words->size() + 1);
@@ -152,16 +158,25 @@ int StartCommand(std::u16string_view command_line) {
   argv.push_back(nullptr);
 
   SpawnSetup setup;
-  if (!setup.ok()) return -1;
+  if (!setup.ok()) return fail(u"系統無法準備新的程序");
   pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], setup.actions(), setup.attr(), argv.data(), environ) != 0) {
-    return -1;
+  if (const int error = posix_spawnp(&pid, argv[0], setup.actions(), setup.attr(), argv.data(), environ);
+      error != 0) {
+    const std::u16string program = u"「" + Utf8ToUtf16(words->front()) + u"」";
+    switch (error) {
+      case ENOENT: return fail(u"找不到程式" + program);
+      case EACCES: return fail(u"沒有執行" + program + u"的權限");
+      case ENOEXEC: return fail(program + u"不是可以執行的程式");
+      default: return fail(program + u"：" + Utf8ToUtf16(std::strerror(error)));
+    }
   }
   g_children.insert(pid);
   return pid;
 }
 
-bool RunCommand(std::u16string_view command_line) { return StartCommand(command_line) > 0; }
+bool RunCommand(std::u16string_view command_line, std::u16string* why) {
+  return StartCommand(command_line, why) > 0;
+}
 
 void ReapFinishedCommands() {
   std::lock_guard lock(g_children_mutex);

@@ -14,10 +14,11 @@ namespace tw {
 // The words of a command line; empty when a quote is left open or a backslash ends the line.
 std::optional<std::vector<std::string>> SplitCommandLine(std::string_view command_line);
 
-// True when the process was started.
-bool RunCommand(std::u16string_view command_line);
+// True when the process was started; otherwise `why`, when given, says why not, in the
+// user's language ("找不到程式「foo」").
+bool RunCommand(std::u16string_view command_line, std::u16string* why = nullptr);
 // The same, giving the process id; -1 when nothing was started.
-int StartCommand(std::u16string_view command_line);
+int StartCommand(std::u16string_view command_line, std::u16string* why = nullptr);
 
 // Collects the exit status of started programs that have ended, so that none stays behind as a
 // zombie. Waits only for the processes StartCommand started; never blocks. Called on each

@@ -315,6 +315,16 @@ TEST_F(EditorE2e, ThreeJobsMadeInTheEditorAreSavedShownAndRun) {
   Shot("editor-message");
   Key("Return");
   ASSERT_EQ(WaitForWindow(kEditorTitle), editor) << run.Report();
+  // An empty name is told, not ignored.
+  Fill(editor, kCount, "5");
+  Fill(editor, kName, "");
+  Click(editor, kCancelOrApply);
+  const std::string no_name = WaitForWindow("Tidewarden");
+  ASSERT_FALSE(no_name.empty()) << "no message for the empty name\n" << run.Report();
+  EXPECT_NE(no_name, main_window);
+  Shot("editor-no-name");
+  Key("Return");
+  ASSERT_EQ(WaitForWindow(kEditorTitle), editor) << run.Report();
   Click(editor, kSaveOrCancelJob);  // 取消
   Click(editor, kCancelOrApply);    // 關閉
   ASSERT_TRUE(WaitGone(kEditorTitle)) << run.Report();

@@ -296,5 +296,47 @@ TEST_F(SchedulerE2e, AJobFollowsTheClockBackAtTheAutumnChange) {
   Stop(run);
 }
 
+// An application job whose program is not there is told in the status line, which then holds
+// that text instead of the running clock; the job moves on all the same.
+TEST_F(SchedulerE2e, AProgramThatCannotStartIsToldInTheStatusLine) {
+  WriteFile(jobs_, JobFile({"0|5|1|2\tBroken\t/nonexistent/tw-program --now\t上午 12:00:00\t2026/12/18 上午 10:00:02"}));
+  LaunchOptions options;
+  options.fake_time = "2026-12-18 10:00:00";
+  ProgramRun run(x_, home_, run_, options);
+  ASSERT_TRUE(WaitForMainWindow()) << run.Report();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const auto lines = JobFileLines(ReadFile(jobs_));
+        return lines.size() == 1 && lines[0].find("\t2026/12/18 上午 10:05:02") != std::string::npos;
+      },
+      15s))
+      << run.Report();
+  const std::string window = x_.FindWindows("Tidewarden").at(0);
+  // The status strip, the last 20 pixels of the window, in two screenshots more than a second
+  // apart: the clock would have moved on, the notice stays.
+  const auto strip = [&](const std::string& png) {
+    const Geometry g = WindowGeometry(x_, window);
+    const std::string crop = png + ".strip.png";
+    RunCapture({"convert", png, "-crop", std::to_string(g.w) + "x20+" + std::to_string(g.x) + "+" +
+                                             std::to_string(g.y + g.h - 20),
+                "+repage", "-depth", "8", "rgb:" + crop},
+               x_.Env());
+    return ReadFile(crop);
+  };
+  const std::string first = dir_ / "first.png", second = dir_ / "second.png";
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        if (!x_.Screenshot(first)) return false;
+        std::this_thread::sleep_for(1200ms);
+        return x_.Screenshot(second) && !strip(first).empty() && strip(first) == strip(second);
+      },
+      10s))
+      << "the status line kept changing";
+  const std::string shot = (fs::temp_directory_path() / "tidewarden-program-cannot-start.png").string();
+  fs::copy_file(second, shot, fs::copy_options::overwrite_existing);
+  std::printf("screenshot: %s\n", shot.c_str());
+  Stop(run);
+}
+
 }  // namespace
 }  // namespace tw::e2e

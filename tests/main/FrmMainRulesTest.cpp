@@ -30,8 +30,11 @@ TEST(FrmMainRulesTest, StatusLineByPlayerState) {
       {2, false, clock},  // paused and every other state show the clock
   };
   for (const Case& c : cases) {
-    StatusInputs in{c.state, c.stream, u"01:05", u"03:20", u"播放中", now};
+    StatusInputs in{c.state, c.stream, u"01:05", u"03:20", u"播放中", now, u""};
     EXPECT_EQ(StatusLineText(in), c.want) << "state " << c.state << " stream " << c.stream;
+    // A notice of the last run stands in for everything but what plays.
+    in.notice = u"無法執行應用程式：找不到程式「x」";
+    EXPECT_EQ(StatusLineText(in), c.state == kStatePlaying ? c.want : in.notice) << "state " << c.state;
   }
 }
 

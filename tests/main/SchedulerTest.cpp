@@ -464,6 +464,27 @@ TEST_F(SchedulerTest, ANoteRunThreeTimesOpensThreePopUps) {
             3);
 }
 
+// An application that does not start is told with its reason after the run, which still
+// moves the job on; a run that went well tells nothing.
+TEST_F(SchedulerTest, AnApplicationThatDoesNotStartIsTold) {
+  std::vector<std::string> told;
+  scheduler_.JobRan = [&](const ScheduleJob& job, const std::u16string& problem) {
+    told.push_back(Text(job.Name) + ": " + Text(problem));
+  };
+  scheduler_.StartCommand = [this](const std::u16string& line) {
+    if (line == u"src-broken") scheduler_.CommandProblem = u"找不到程式「src-broken」";
+    return line != u"src-broken" && line != u"src-mute";
+  };
+  SetJobs({Job("broken", kMediaApplication, At(10, 0)), Job("mute", kMediaApplication, At(10, 0)),
+           Job("fine", kMediaApplication, At(10, 0))});
+  scheduler_.EnableJobTimer(true);
+  clock_.now = At(10, 0, 1);
+  scheduler_.Pass();
+  EXPECT_EQ(told, (std::vector<std::string>{"broken: 無法執行應用程式：找不到程式「src-broken」",
+                                            "mute: 無法執行應用程式：src-mute", "fine: "}));
+  for (const ScheduleJob& job : Jobs) EXPECT_EQ(job.NextRun, At(10, 5));
+}
+
 TEST_F(SchedulerTest, RunSelectedJob) {
   SetJobs({Job("a", kMediaRadio, At(12, 0)), Job("b", kMediaRadio, At(12, 0))});
   scheduler_.EnableJobTimer(true);

@@ -130,10 +130,21 @@ TEST_F(RunCommandTest, FindsTheProgramOnThePath) {
 TEST_F(RunCommandTest, ReportsFalseWhenNothingStarts) {
   const std::string not_executable = (dir_ / "plain.txt").string();
   std::ofstream(not_executable) << "echo hi\n";
-  const std::string lines[] = {"/nonexistent/program", "tw-no-such-program-anywhere --help",
-                               "", "   ", "'unclosed", "\"\" arg", not_executable,
-                               dir_.string()};
-  for (const auto& line : lines) EXPECT_FALSE(Run(line)) << line;
+  // Each with the reason the user is told.
+  const std::pair<std::string, std::string> lines[] = {
+      {"/nonexistent/program", "找不到程式「/nonexistent/program」"},
+      {"tw-no-such-program-anywhere --help", "找不到程式「tw-no-such-program-anywhere」"},
+      {"", "命令列是空的"},
+      {"   ", "命令列是空的"},
+      {"'unclosed", "命令列的引號或反斜線沒有結束"},
+      {"\"\" arg", "命令列是空的"},
+      {not_executable, "沒有執行「" + not_executable + "」的權限"},
+      {dir_.string(), "沒有執行「" + dir_.string() + "」的權限"}};
+  for (const auto& [line, reason] : lines) {
+    std::u16string why;
+    EXPECT_FALSE(RunCommand(Utf8ToUtf16(line), &why)) << line;
+    EXPECT_EQ(Utf16ToUtf8(why), reason) << line;
+  }
   EXPECT_EQ(StartCommand(u"/nonexistent/program"), -1);
   EXPECT_EQ(UnreapedCommandCount(), 0u);
   EXPECT_TRUE(Zombies().empty());
