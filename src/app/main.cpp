@@ -8,7 +8,6 @@
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -46,14 +45,11 @@ void InstallEndSignals() {
   sigaction(SIGHUP, &sa, nullptr);
 }
 
-// Tells the user, once, that the application folder cannot be created or written. Not modal:
-// the jobs run whether or not the user has read it.
-void ShowFolderProblem(const std::string& folder) {
-  auto* box = new QMessageBox(
-      QMessageBox::Warning, QStringLiteral("Tidewarden"),
-      QStringLiteral("無法建立或寫入程式資料夾：\n%1\n\n程式會繼續執行，但設定與工作清單的變更將無法儲存。")
-          .arg(QString::fromStdString(folder)),
-      QMessageBox::Ok);
+// Tells the user, once, of a problem found at start-up. Not modal: the jobs run whether or not
+// the user has read it.
+void ShowStartProblem(const QString& text) {
+  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tidewarden"), text,
+                              QMessageBox::Ok);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setModal(false);
   box->show();
@@ -70,8 +66,7 @@ int main(int argc, char** argv) {
 
   // 1. The application folder, created when missing, becomes the current folder.
   const std::string folder = tw::AppFolder();
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  tw::MakePrivateFolders(folder);
   if (::chdir(folder.c_str()) != 0) {
     // Carry on: every file is opened by its full path.
   }
@@ -141,6 +136,13 @@ int main(int argc, char** argv) {
   main_window.Load();
   main_window.ShowAtStart();
 
-  if (!folder_usable) ShowFolderProblem(folder);
+  if (!folder_usable) {
+    ShowStartProblem(
+        QStringLiteral("無法建立或寫入程式資料夾：\n%1\n\n程式會繼續執行，但設定與工作清單的變更將無法儲存。")
+            .arg(QString::fromStdString(folder)));
+  }
+  if (const auto problem = tw::TakeSettingsFileProblem()) {
+    ShowStartProblem(QString::fromStdU16String(tw::SettingsFileProblemText(*problem)));
+  }
   return QApplication::exec();
 }

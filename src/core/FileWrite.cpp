@@ -108,7 +108,7 @@ SaveResult WriteFileReplacing(const std::string& link_or_path, std::string_view 
   std::string path;
   if (!ResolveTarget(link_or_path, path)) return SaveResult::Failed(SaveError::Other, ELOOP);
 
-  mode_t mode = 0644;
+  mode_t mode = 0600;  // a new file is its user's alone
   struct stat old {};
   if (::stat(path.c_str(), &old) == 0) {
     if (!S_ISREG(old.st_mode)) return SaveResult::Failed(SaveError::Other, EINVAL);
@@ -222,6 +222,10 @@ void NoteSaveResult(SavedFile file, const SaveResult& result) {
 
 void SetSaveProblemHandler(std::function<void(SavedFile, const std::u16string&)> handler) {
   g_problem_handler = std::move(handler);
+}
+
+void MarkSaveProblemTold(SavedFile file) {
+  (file == SavedFile::JobTable ? g_job_notice : g_settings_notice).MarkTold();
 }
 
 void ResetSaveProblemNotices() {

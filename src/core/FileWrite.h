@@ -31,8 +31,9 @@ struct SaveResult {
 // The error of a failed system call, by its errno.
 SaveError SaveErrorFromErrno(int errno_value);
 
-// Writes the bytes as the whole new content of the path. A symbolic link stays a link: the file
-// it points to is the one replaced. A target that exists and cannot be written by this user
+// Writes the bytes as the whole new content of the path: a new file is made 0600, whatever the
+// umask; a replaced one keeps the mode it had. A symbolic link stays a link: the file it points
+// to is the one replaced. A target that exists and cannot be written by this user
 // (by access() or because its mode has no write bit) is left alone and the save fails, as does
 // a target that is no plain file. The temporary file is removed on every failure.
 SaveResult WriteFileReplacing(const std::string& path, std::string_view bytes);
@@ -64,6 +65,7 @@ class SaveProblemNotice {
   // True when this result is to be told now.
   bool Note(const SaveResult& result);
   bool Told() const { return told_; }
+  void MarkTold() { told_ = true; }
 
  private:
   bool told_ = false;
@@ -73,6 +75,9 @@ class SaveProblemNotice {
 // window) receives the message of each failure that is to be told; without one nothing shows.
 void NoteSaveResult(SavedFile file, const SaveResult& result);
 void SetSaveProblemHandler(std::function<void(SavedFile, const std::u16string&)> handler);
+// Counts the failures of the file as told already, until a save succeeds: its user was told of
+// the file in another message.
+void MarkSaveProblemTold(SavedFile file);
 // Forgets what was told (for tests).
 void ResetSaveProblemNotices();
 

@@ -196,6 +196,20 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, size_t max_bytes
   return true;
 }
 
+IniReadProblem FindIniReadProblem(const std::string& path) {
+  std::string bytes;
+  if (ReadWholeFile(path, bytes, kMaxIniBytes)) return IniReadProblem::None;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return IniReadProblem::None;
+    return errno == EACCES ? IniReadProblem::NoPermission : IniReadProblem::Other;
+  }
+  if (!S_ISREG(st.st_mode)) return IniReadProblem::NotAFile;
+  if (static_cast<size_t>(st.st_size) > kMaxIniBytes) return IniReadProblem::TooLarge;
+  if (::access(path.c_str(), R_OK) != 0) return IniReadProblem::NoPermission;
+  return IniReadProblem::Other;
+}
+
 std::u16string IniRead(const std::string& path, std::u16string_view section,
                        std::u16string_view key) {
   std::string bytes;

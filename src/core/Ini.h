@@ -21,4 +21,14 @@ SaveResult IniWrite(const std::string& path, std::u16string_view section,
 // Whole-file helpers shared with the other file code of the program.
 bool ReadWholeFile(const std::string& path, std::string& bytes, size_t max_bytes);
 
+// Why a settings file that is there cannot be read (and so is not written over either).
+enum class IniReadProblem {
+  None,          // it reads, or there is no file by that name
+  NotAFile,      // a FIFO, a device or a folder by that name
+  NoPermission,  // this user may not read it
+  TooLarge,      // larger than the reader takes (16 MiB)
+  Other,         // any other failure of the file system
+};
+IniReadProblem FindIniReadProblem(const std::string& path);
+
 }  // namespace tw

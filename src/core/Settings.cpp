@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include <utility>
+
 #include "FileWrite.h"
 #include "Ini.h"
 #include "Number.h"
@@ -17,7 +19,8 @@ std::u16string HinetUrl;
 
 namespace {
 constexpr size_t kBufferChars = 128;
-}
+std::optional<SettingsFileProblem> g_problem;
+}  // namespace
 
 std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key,
                             const std::string& file) {
@@ -45,6 +48,38 @@ void LoadSettings(const std::string& app_folder) {
   StartPlay = SettingToInt32(ReadIniValue(u"Setting", u"StartPlay", IniPath));
   FilesPath = ReadIniValue(u"Setting", u"FilesPath", IniPath);
   HinetUrl = ReadIniValue(u"Setting", u"HinetUrl", IniPath);
+  g_problem.reset();
+  if (const IniReadProblem reason = FindIniReadProblem(IniPath); reason != IniReadProblem::None) {
+    g_problem = SettingsFileProblem{IniPath, reason};
+    // Its saves fail too (IniWrite leaves a file it cannot read alone); this message says so.
+    MarkSaveProblemTold(SavedFile::Settings);
+  }
+}
+
+std::optional<SettingsFileProblem> TakeSettingsFileProblem() {
+  return std::exchange(g_problem, std::nullopt);
+}
+
+std::u16string SettingsFileProblemText(const SettingsFileProblem& problem) {
+  std::u16string text = u"無法讀取設定檔 Setting.ini：\n";
+  text += Utf8ToUtf16(problem.path);
+  text += u"\n\n";
+  switch (problem.reason) {
+    case IniReadProblem::NotAFile:
+      text += u"它不是一般的檔案（而是具名管道、裝置或資料夾）";
+      break;
+    case IniReadProblem::NoPermission:
+      text += u"沒有讀取這個檔案的權限";
+      break;
+    case IniReadProblem::TooLarge:
+      text += u"檔案太大，超過 16 MB 的上限";
+      break;
+    default:
+      text += u"讀取檔案時發生錯誤";
+      break;
+  }
+  text += u"。\n\n程式會以預設的設定執行；在這個檔案能夠讀取之前，設定的變更不會儲存。";
+  return text;
 }
 
 }  // namespace tw

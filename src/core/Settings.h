@@ -1,8 +1,11 @@
 #pragma once
 // Setting.ini beside the program, and the settings read at start-up.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/Ini.h"
 
 namespace tw {
 
@@ -27,7 +30,19 @@ void WriteIniValue(std::u16string_view section, std::u16string_view key,
 void WriteIniValue(std::u16string_view section, std::u16string_view key, int64_t value,
                    const std::string& file);
 
-// Sets IniPath for the folder and reads the start-up settings in their order.
+// Sets IniPath for the folder and reads the start-up settings in their order. A Setting.ini
+// that is there but cannot be read is noted for TakeSettingsFileProblem; the program then runs
+// on the defaults, and the failures of its saves there count as told by that message.
 void LoadSettings(const std::string& app_folder);
+
+// A Setting.ini found unreadable by LoadSettings, for the user's message.
+struct SettingsFileProblem {
+  std::string path;
+  IniReadProblem reason = IniReadProblem::Other;
+};
+// The problem found by the last load, once: a second call returns nothing.
+std::optional<SettingsFileProblem> TakeSettingsFileProblem();
+// The user's message for it, in Traditional Chinese.
+std::u16string SettingsFileProblemText(const SettingsFileProblem& problem);
 
 }  // namespace tw

@@ -189,4 +189,15 @@ std::u16string TrimBlanks(std::u16string_view text) {
 
 std::u16string ToU16(std::string_view ascii_or_utf8) { return Utf8ToUtf16(ascii_or_utf8); }
 
+std::u16string WithoutBidiControls(std::u16string_view text) {
+  std::u16string shown;
+  shown.reserve(text.size());
+  for (const char16_t c : text) {
+    const bool control = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+                         c == 0x200E || c == 0x200F || c == 0x061C;
+    if (!control) shown.push_back(c);
+  }
+  return shown;
+}
+
 }  // namespace tw

@@ -26,4 +26,10 @@ std::u16string TrimBlanks(std::u16string_view text);
 
 std::u16string ToU16(std::string_view ascii_or_utf8);
 
+// A name as it is shown: without the bidirectional controls (the embeddings and overrides
+// U+202A-U+202E, the isolates U+2066-U+2069, the marks U+200E, U+200F and U+061C), which could
+// make it read as other text than it holds ("\u202Elive" shows as "evil"). The stored name
+// keeps them.
+std::u16string WithoutBidiControls(std::u16string_view text);
+
 }  // namespace tw

@@ -81,14 +81,17 @@ class NoteWindows : public NotePopups {
   }
 };
 
-// A save that failed, told once until a save succeeds again (core/FileWrite.h). Not modal:
-// the scheduler goes on, and every later change tries the save again.
-void ShowSaveProblem(SavedFile, const std::u16string& text) {
+// A warning that is not modal: the scheduler goes on while it shows.
+void ShowWarning(const std::u16string& text) {
   auto* box = new QMessageBox(QMessageBox::Warning, App::Title(), Q(text), QMessageBox::Ok);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setModal(false);
   QTimer::singleShot(0, box, [box] { box->show(); });
 }
+
+// A save that failed, told once until a save succeeds again (core/FileWrite.h); every later
+// change tries the save again.
+void ShowSaveProblem(SavedFile, const std::u16string& text) { ShowWarning(text); }
 
 // One status line text: blue, with a wheat glow and a white shadow.
 void DrawStatusText(QImage& dc, const std::u16string& text) {
@@ -386,7 +389,10 @@ void FrmMain::OptionsMenu() {
       break;
     case 2:
       StartPlay = SwitchOn(StartPlay) ? 0 : 1;
-      SetAutostart(SwitchOn(StartPlay));  // a failure leaves the switch as chosen
+      // A failure leaves the switch as chosen, and is told.
+      if (const AutostartResult entry = SetAutostart(SwitchOn(StartPlay)); !entry) {
+        ShowWarning(AutostartProblemText(entry));
+      }
       WriteIniValue(u"Setting", u"StartPlay", StartPlay, IniPath);
       break;
     case 3:

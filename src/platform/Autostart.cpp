@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/Platform.h"
+#include "core/FileWrite.h"
 #include "core/Text.h"
+#include "platform/Platform.h"
 
 namespace tw {
 
@@ -22,27 +23,6 @@ bool PrintableUtf8(const std::string& s) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x20 || c == 0x7F) return false;
     if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xA0) return false;
-  }
-  return true;
-}
-
-// Writes the text to the path through a temporary file in the same folder, so that the entry
-// is either the old one or the whole new one.
-bool WriteWhole(const std::string& path, const std::string& text) {
-  const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const bool ok = done == text.size() && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
   }
   return true;
 }
@@ -105,21 +85,59 @@ std::string AutostartEntryText(const std::string& executable, const std::string&
          "X-GNOME-Autostart-enabled=true\n";
 }
 
-bool SetAutostart(bool on) {
+AutostartResult SetAutostart(bool on) {
   const std::string path = AutostartEntryPath();
-  if (path.empty()) return false;
-  std::error_code ec;
+  if (path.empty()) return {AutostartProblem::NoConfigFolder, {}, 0};
   if (!on) {
+    std::error_code ec;
     std::filesystem::remove(path, ec);
-    return !ec;
+    if (ec) return {AutostartProblem::RemoveFailed, path, ec.value()};
+    return {};
   }
   const char* home = std::getenv("TIDEWARDEN_HOME");
   const std::string folder = home != nullptr && *home != '\0' ? AppFolder() : std::string();
-  const std::string text = AutostartEntryText(ExecutablePath(), folder);
-  if (text.empty()) return false;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  if (ec) return false;
-  return WriteWhole(path, text);
+  const std::string program = ExecutablePath();
+  const std::string text = AutostartEntryText(program, folder);
+  if (text.empty()) {
+    if (DesktopExecArgument(program).empty()) return {AutostartProblem::ProgramPath, program, 0};
+    return {AutostartProblem::FolderPath, folder, 0};
+  }
+  if (!MakePrivateFolders(std::filesystem::path(path).parent_path().string())) {
+    return {AutostartProblem::WriteFailed, path, errno};
+  }
+  if (const SaveResult saved = WriteFileReplacing(path, text); !saved) {
+    return {AutostartProblem::WriteFailed, path, saved.errno_value};
+  }
+  return {};
+}
+
+std::u16string AutostartProblemText(const AutostartResult& result) {
+  std::u16string shown = Utf8ToUtf16(result.path);
+  for (char16_t& c : shown) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) c = u'\uFFFD';
+  }
+  switch (result.problem) {
+    case AutostartProblem::None:
+      return {};
+    case AutostartProblem::ProgramPath:
+      return u"無法設定啟動後自動執行：程式的路徑含有控制字元（例如換行）或不是 UTF-8 的位元組，"
+             u"無法寫進自動啟動項目：\n" + shown +
+             u"\n\n請把程式放到名稱只有一般文字的資料夾後再試一次。";
+    case AutostartProblem::FolderPath:
+      return u"無法設定啟動後自動執行：程式資料夾（TIDEWARDEN_HOME）的路徑含有控制字元（例如換行）"
+             u"或不是 UTF-8 的位元組，無法寫進自動啟動項目：\n" + shown +
+             u"\n\n請改用名稱只有一般文字的資料夾後再試一次。";
+    case AutostartProblem::NoConfigFolder:
+      return u"無法設定啟動後自動執行：找不到使用者的設定資料夾（XDG_CONFIG_HOME 與 HOME 都沒有設定）。";
+    case AutostartProblem::WriteFailed:
+      return u"無法寫入自動啟動項目：\n" + shown + u"\n\n" +
+             SaveErrorText(SaveErrorFromErrno(result.errno_value)) + u"。";
+    case AutostartProblem::RemoveFailed:
+      return u"無法刪除自動啟動項目：\n" + shown + u"\n\n" +
+             SaveErrorText(SaveErrorFromErrno(result.errno_value)) +
+             u"。程式在下次登入後仍會自動執行。";
+  }
+  return {};
 }
 
 bool AutostartEnabled() {

@@ -12,7 +12,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/FileWrite.h"
+#include "core/Ini.h"
+
 namespace tw {
+
+namespace {
+constexpr size_t kMaxShippedSettingsBytes = 1 << 20;
+}  // namespace
 
 std::string ExecutablePath() {
   char buf[PATH_MAX];
@@ -88,19 +95,38 @@ std::string ShippedSettingsPath() {
   return {};
 }
 
-bool PrepareAppFolder(const std::string& folder, const std::string& shipped_settings) {
+bool MakePrivateFolders(const std::string& folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (!fs::is_directory(folder, ec)) return false;
+  if (folder.empty()) return false;
+  if (fs::is_directory(folder, ec)) return true;
+  fs::path at;
+  for (const fs::path& part : fs::path(folder).lexically_normal()) {
+    if (part.empty()) continue;  // a trailing slash
+    at /= part;
+    if (::mkdir(at.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    // The umask may have taken bits away; the folder is opened without following a link, so
+    // that nothing put in its place meanwhile has its mode changed.
+    const int fd = ::open(at.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+      [[maybe_unused]] const int changed = ::fchmod(fd, 0700);
+      ::close(fd);
+    }
+  }
+  return fs::is_directory(folder, ec);
+}
+
+bool PrepareAppFolder(const std::string& folder, const std::string& shipped_settings) {
+  if (!MakePrivateFolders(folder)) return false;
   const std::string ini = folder + "/Setting.ini";
   if (!FileExists(ini) && !shipped_settings.empty()) {
-    // Copied under a temporary name and renamed, so that a cut copy never stands as the settings.
-    const std::string tmp = ini + ".tmp-" + std::to_string(::getpid());
-    fs::copy_file(shipped_settings, tmp, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
-    if (ec || ::rename(tmp.c_str(), ini.c_str()) != 0) {
-      fs::remove(tmp, ec);
+    // Written as every save is, so that a cut copy never stands as the settings.
+    std::string bytes;
+    if (!ReadWholeFile(shipped_settings, bytes, kMaxShippedSettingsBytes) ||
+        !WriteFileReplacing(ini, bytes)) {
       return false;
     }
   }

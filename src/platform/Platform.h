@@ -25,11 +25,17 @@ AppFolderFacts ReadAppFolderFacts();
 // ChooseAppFolder for this process. Setting.ini and JobList.dbs live there.
 std::string AppFolder();
 
+// Creates the folder and the parents it lacks, each new one 0700 (its user's alone) whatever
+// the umask; folders that are there already keep their mode. True when the folder exists
+// afterwards.
+bool MakePrivateFolders(const std::string& folder);
+
 // The Setting.ini the program ships with: <exe folder>/../share/tidewarden/Setting.ini, else
 // the one beside the executable; empty when there is none.
 std::string ShippedSettingsPath();
-// Makes the folder ready for use: created when missing (with its parents) and given a copy of
-// the shipped settings when it has no Setting.ini. False when the folder cannot be created or
+// Makes the folder ready for use: created when missing (with its parents, by
+// MakePrivateFolders) and given a copy of the shipped settings, 0600, when it has no
+// Setting.ini. False when the folder cannot be created or
 // written, or its Setting.ini cannot be written; the program then runs without saving.
 bool PrepareAppFolder(const std::string& folder, const std::string& shipped_settings);
 // Full path of the running executable.

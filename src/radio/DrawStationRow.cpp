@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "core/Number.h"
+#include "core/Text.h"
 #include "ui/ModTheme.h"
 
 namespace tw {
@@ -18,8 +19,9 @@ constexpr uint32_t kGlowColour = 0xFFF5DEB3;       // wheat
 constexpr uint32_t kShadowColour = 0xFFFFFFFF;
 constexpr double kFontSize = 16;
 
-QString Q(const std::u16string& s) {
-  return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+QString Shown(const std::u16string& s) {
+  const std::u16string shown = WithoutBidiControls(s);
+  return QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
 void Text(QImage& dc, const QString& text, double x, double y, uint32_t colour) {
@@ -44,11 +46,12 @@ void PaintStationRow(QImage& dc, const StationRow& row, int item, bool selected,
     // Two pixels wider than the row: its right edge falls outside, so the row runs on.
     DrawGradientBox(dc, 0, 0, w + 2, h - 1, kWhite, base);
   }
-  // The text routine doubles its x argument.
-  Text(dc, Q(row.name), 2, 0, kNameColour);
-  Text(dc, QStringLiteral("[ ") + Q(row.type) + QStringLiteral(" ] ") + Q(row.bitRate), 8, 19,
-       kTypeColour);
-  Text(dc, Q(row.listeners), RoundHalfEven(w / 2.0 - 65), 19, kListenersColour);
+  // The text routine doubles its x argument. Every text comes from a directory's page, so none
+  // keeps a bidirectional control that would show its characters in another order.
+  Text(dc, Shown(row.name), 2, 0, kNameColour);
+  Text(dc, QStringLiteral("[ ") + Shown(row.type) + QStringLiteral(" ] ") + Shown(row.bitRate), 8,
+       19, kTypeColour);
+  Text(dc, Shown(row.listeners), RoundHalfEven(w / 2.0 - 65), 19, kListenersColour);
 }
 
 void DrawStationRow(const LvCustomDraw* record, int32_t& result, const clsLictView& list,

@@ -82,6 +82,7 @@ void GetHinet(const std::u16string& page, StationList& list) {
     if (!LeftOut(title)) {
       AppendStationRow(
           list, StationRow{title, u"WMA", u"48 kbps", HinetUrl + id, u"收聽人數：未知", u""});
+      if (list.Full()) break;
     }
   }
 }

@@ -90,6 +90,7 @@ void GetIcecast(const std::u16string& page, StationList& list) {
                                                 static_cast<size_t>(start - 1),
                                                 static_cast<size_t>(q - start))),
                          bitRate, url, listenersText);
+        if (list.Full()) return;
       }
     }
   }

@@ -61,6 +61,7 @@ void GetLiveDoor(const std::u16string& page, StationList& list) {
           bitRate = rate + u" kbps " + (channels == u"stereo" ? u"雙聲道" : u"單聲道");
         }
         AppendStationRow(list, name, type, bitRate, url, u"收聽人數：" + listeners);
+        if (list.Full()) return;
       }
     }
   }

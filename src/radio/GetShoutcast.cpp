@@ -10,7 +10,6 @@ namespace tw {
 
 using walk::InStr;
 using walk::InStrFolded;
-using walk::Mid;
 using walk::Pos;
 
 void GetShoutcast(const std::u16string& page, StationList& list) {
@@ -31,13 +30,20 @@ void GetShoutcast(const std::u16string& page, StationList& list) {
   const auto search = [](Pos& into, Pos start, walk::Occurrences& what) {
     if (start >= 1) into = what.From(start);
   };
+  // Into the variable's own storage: a value can be most of the page, and be cut again for
+  // every record.
   const auto cut = [&s](std::u16string& into, Pos start, Pos length) {
-    if (start >= 1 && length >= 0) into = Mid(s, start, length);
+    if (start < 1 || length < 0) return;
+    if (start > static_cast<Pos>(s.size())) {
+      into.clear();
+    } else {
+      into.assign(s, static_cast<size_t>(start - 1), static_cast<size_t>(length));
+    }
   };
 
   Pos end = 0;
   int rows = 0;
-  while (rows < kShoutcastMaxRows) {
+  while (rows < kShoutcastMaxRows && !list.Full()) {
     const Pos record = records.From(end + 1);
     if (record == 0) break;
     i = record;
@@ -63,9 +69,8 @@ void GetShoutcast(const std::u16string& page, StationList& list) {
     end = std::max(j, record);
 
     ++rows;
-    AppendStationRow(list, StationRow{name, mt, br + u" kbps",
-                                      ShoutcastTuneInUrl + u"/sbin/tunein-station.pls?id=" + id,
-                                      u"收聽人數：" + lc, u""});
+    AppendStationRow(list, name, mt, br + u" kbps",
+                     ShoutcastTuneInUrl + u"/sbin/tunein-station.pls?id=" + id, u"收聽人數：" + lc);
   }
 }
 

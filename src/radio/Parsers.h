@@ -1,7 +1,8 @@
 #pragma once
 // The four directory parsers. Each walks the text of a fetched page and appends a
 // StationRow to the list for every station it finds, in page order; the list is expected to
-// have been cleared. A page of another shape gives fewer rows or none; nothing fails.
+// have been cleared. A page of another shape gives fewer rows or none; nothing fails. A walk
+// ends once the list is Full.
 #include <string>
 
 #include "radio/StationRow.h"

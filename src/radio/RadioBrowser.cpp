@@ -11,6 +11,8 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "core/Text.h"
@@ -61,6 +63,70 @@ long long CountField(const QJsonObject& station, const char* key) {
 
 std::u16string Number(long long n) { return ToU16(std::to_string(n)); }
 
+// Calls `each` with the text of every value of the JSON array `json`, in order, until it
+// answers false. The walk follows only the brackets, the strings and the commas between the
+// values; `each` reads and checks each value itself. False when the text is not an array so
+// far as the walk can tell, or when `each` answered false.
+bool ForEachArrayValue(std::string_view json, const std::function<bool(std::string_view)>& each) {
+  const size_t n = json.size();
+  size_t p = 0;
+  const auto skipBlanks = [&] {
+    while (p < n && (json[p] == ' ' || json[p] == '\t' || json[p] == '\n' || json[p] == '\r')) ++p;
+  };
+  skipBlanks();
+  if (p == n || json[p] != '[') return false;
+  ++p;
+  skipBlanks();
+  if (p < n && json[p] == ']') {
+    ++p;
+    skipBlanks();
+    return p == n;
+  }
+  while (true) {
+    const size_t start = p;
+    size_t depth = 0;
+    bool inString = false;
+    for (; p < n; ++p) {
+      const char c = json[p];
+      if (inString) {
+        if (c == '\\') {
+          ++p;
+        } else if (c == '"') {
+          inString = false;
+        }
+      } else if (c == '"') {
+        inString = true;
+      } else if (c == '[' || c == '{') {
+        ++depth;
+      } else if (c == ']' || c == '}') {
+        if (depth == 0) break;
+        --depth;
+      } else if (c == ',' && depth == 0) {
+        break;
+      }
+    }
+    if (p >= n || json[p] == '}') return false;
+    if (!each(json.substr(start, p - start))) return false;
+    if (json[p++] == ']') {
+      skipBlanks();
+      return p == n;
+    }
+  }
+}
+
+// One value of an array, read on its own; none when its text is not exactly one JSON value.
+std::optional<QJsonValue> ReadArrayValue(std::string_view text) {
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(text.size()) + 2);
+  bytes.append('[').append(text.data(), static_cast<qsizetype>(text.size())).append(']');
+  QJsonParseError error{};
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+  if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) {
+    return std::nullopt;
+  }
+  return doc.array().at(0);
+}
+
 bool IsStreamAddress(std::u16string_view url) {
   const std::u16string lower = ToText(QString::fromStdU16String(std::u16string(url)).toLower());
   return lower.starts_with(u"http://") || lower.starts_with(u"https://");
@@ -97,16 +163,19 @@ std::u16string RadioBrowserSearchUrl(std::u16string_view server, bool byName,
 
 bool ReadRadioBrowserStations(std::u16string_view json, StationList& rows,
                               std::vector<std::u16string>& uuids) {
-  const QByteArray bytes = QByteArray::fromStdString(Utf16ToUtf8(json));
-  QJsonParseError error{};
-  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-  if (error.error != QJsonParseError::NoError || !doc.isArray()) return false;
-  for (const QJsonValue& entry : doc.array()) {
-    if (!entry.isObject()) continue;
+  // Every value is checked before a row is added, so that an unreadable answer adds none;
+  // and each is read on its own, so that a long answer never stands in memory as a document.
+  const std::string bytes = Utf16ToUtf8(json);
+  if (!ForEachArrayValue(bytes, [](std::string_view v) { return ReadArrayValue(v).has_value(); })) {
+    return false;
+  }
+  ForEachArrayValue(bytes, [&](std::string_view value) {
+    const QJsonValue entry = *ReadArrayValue(value);
+    if (!entry.isObject()) return true;
     const QJsonObject station = entry.toObject();
     std::u16string url = AddressField(station, "url_resolved");
     if (url.empty()) url = AddressField(station, "url");
-    if (url.empty() || !IsStreamAddress(url)) continue;
+    if (url.empty() || !IsStreamAddress(url)) return true;
 
     std::u16string name = TextField(station, "name");
     if (name.empty()) name = url;
@@ -123,8 +192,10 @@ bool ReadRadioBrowserStations(std::u16string_view json, StationList& rows,
     place += tags;
 
     AppendStationRow(rows, name, codec, bitRate, url, counts, place);
+    if (rows.Full()) return false;
     uuids.push_back(AddressField(station, "stationuuid"));
-  }
+    return true;
+  });
   return true;
 }
 

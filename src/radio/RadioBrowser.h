@@ -51,8 +51,8 @@ std::u16string RadioBrowserSearchUrl(std::u16string_view server, bool byName,
                                      std::u16string_view key);
 
 // Reads a search answer (a JSON array of stations) into rows, appending each station's
-// stationuuid to `uuids` in row order. A station without an http or https address is left
-// out. False when the text is not a JSON array; no rows are added then.
+// stationuuid to `uuids` in row order, until the list is Full. A station without an http or
+// https address is left out. False when the text is not a JSON array; no rows are added then.
 bool ReadRadioBrowserStations(std::u16string_view json, StationList& rows,
                               std::vector<std::u16string>& uuids);
 

@@ -139,6 +139,7 @@ bool RadioSearch::SearchWholeList(const RadioSearchRequest& request) {
   view_.ProcessPendingMessages();
   page_.clear();
   uuids_.clear();
+  more_found_ = false;
 
   const std::shared_ptr<bool> alive = alive_;
   PageRead read = ReadOffThread(*DirectoryRequestUrl(request), request.radioType);
@@ -149,6 +150,7 @@ bool RadioSearch::SearchWholeList(const RadioSearchRequest& request) {
     return false;
   }
   page_ = std::move(read.page);
+  more_found_ = read.rows.MoreFound();
   read.rows.AppendTo(list_);
   view_.SetSearchButtonEnabled(true);
   return true;
@@ -160,6 +162,7 @@ bool RadioSearch::SearchThreadRadio(const RadioSearchRequest& request) {
   list_.Clear();
   page_.clear();
   uuids_.clear();
+  more_found_ = false;
   view_.SetListHolderEnabled(false);
   view_.SetSearchButtonEnabled(false);
   view_.SetSearchTextEnabled(false);
@@ -192,6 +195,7 @@ bool RadioSearch::SearchThreadRadio(const RadioSearchRequest& request) {
   } else if (read) {
     page_ = std::move(read->page);
     uuids_ = std::move(read->uuids);
+    more_found_ = read->rows.MoreFound();
     read->rows.AppendTo(list_);
     if (request.radioType == kRadioBrowser && read->rows.Size() == 0) notice = kNothingFound;
   }
@@ -238,28 +242,32 @@ RadioSearch::PageRead RadioSearch::ReadOffThread(const std::u16string& url, int 
     // window, its list or this object.
     PageRead result;
     result.fetched = fetch(url);
-    if (result.fetched.ok) {
-      std::u16string& page = result.page;
-      switch (radioType) {
-        case kRadioShoutcast:
-          page = ShoutcastTextChanges(result.fetched.text);
-          GetShoutcast(page, result.rows);
-          break;
-        case kRadioIcecast:
-          page = std::move(result.fetched.text);
-          GetIcecast(page, result.rows);
-          break;
-        case kRadioLiveDoor:
-          page = RemoveLiveDoorSpanTags(result.fetched.text);
-          GetLiveDoor(page, result.rows);
-          break;
-        default:
-          page = std::move(result.fetched.text);
-          GetHinet(page, result.rows);
-          break;
+    if (!result.fetched.ok) return result;
+    std::u16string& page = result.page;
+    {
+      // The fetched text goes before the parser runs: of a large page, every copy counts.
+      std::u16string fetched = std::move(result.fetched.text);
+      if (radioType == kRadioShoutcast) {
+        page = ShoutcastTextChanges(fetched);
+      } else if (radioType == kRadioLiveDoor) {
+        page = RemoveLiveDoorSpanTags(fetched);
+      } else {
+        page = std::move(fetched);
       }
-      result.fetched.text.clear();
-      result.fetched.text.shrink_to_fit();
+    }
+    switch (radioType) {
+      case kRadioShoutcast:
+        GetShoutcast(page, result.rows);
+        break;
+      case kRadioIcecast:
+        GetIcecast(page, result.rows);
+        break;
+      case kRadioLiveDoor:
+        GetLiveDoor(page, result.rows);
+        break;
+      default:
+        GetHinet(page, result.rows);
+        break;
     }
     return result;
   });

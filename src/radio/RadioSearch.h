@@ -28,6 +28,10 @@ inline constexpr std::array<std::u16string_view, 4> kRadioTypeNames = {
 inline constexpr int kRadioBrowser = 4;
 inline constexpr std::u16string_view kRadioBrowserName = u"Radio Browser";
 
+// The line under the list when a page held more stations than the list shows.
+inline constexpr std::u16string_view kMoreStationsNotice = u"只顯示前 2000 筆電台。";
+static_assert(kMaxShownStations == 2000, "the notice names the number of rows shown");
+
 // The SearchType options.
 inline constexpr int kSearchByGenre = 0;
 inline constexpr int kSearchByName = 1;
@@ -100,8 +104,12 @@ class RadioSearch {
   bool Search(const RadioSearchRequest& request);
   bool Busy() const { return busy_; }
 
-  // The text of the last fetched page as the parser received it (txtRichEdit).
+  // The text of the last fetched page as the parser received it. It is kept here only, not
+  // in the window's hidden txtRichEdit: a text field handed megabytes of text would hold the
+  // window up for seconds and take a gigabyte.
   const std::u16string& PageText() const { return page_; }
+  // The last search found more stations than the list shows (kMaxShownStations).
+  bool MoreFound() const { return more_found_; }
 
   // The Radio Browser directory the searches of kRadioBrowser use: its server choice,
   // resolver, time-outs and fetcher. Set up before the first search.
@@ -139,6 +147,7 @@ class RadioSearch {
   std::shared_ptr<RadioBrowser> browser_ = std::make_shared<RadioBrowser>();
   std::vector<std::u16string> uuids_;  // of the rows of the last search
   bool busy_ = false;
+  bool more_found_ = false;
   // Cleared when the object goes; a search checks it once its fetch returns.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

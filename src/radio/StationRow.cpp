@@ -1,5 +1,7 @@
 #include "radio/StationRow.h"
 
+#include <algorithm>
+
 namespace tw {
 
 void AppendStationRow(StationList& list, const StationRow& row) {
@@ -20,6 +22,14 @@ void AppendStationRow(StationList& list, const std::u16string& name, const std::
   list.AddSub(url);
   list.AddSub(listeners);
   list.AddSub(extra);
+}
+
+StationRow ShownStationRow(StationRow row) {
+  for (std::u16string* text :
+       {&row.name, &row.type, &row.bitRate, &row.url, &row.listeners, &row.extra}) {
+    if (text->size() > kMaxStationText) text->resize(kMaxStationText);
+  }
+  return row;
 }
 
 void StationRowList::Clear() {
@@ -67,24 +77,31 @@ void StationRowBuffer::Clear() {
   rows_.clear();
   last_.fill(0);
   next_column_ = kColumns;
+  more_ = false;
 }
 
 void StationRowBuffer::Block(bool) {}
 
-void StationRowBuffer::Put(size_t column, const std::u16string& text) {
+void StationRowBuffer::Put(size_t column, std::u16string_view text) {
+  text = text.substr(0, kMaxStationText);
   uint32_t& value = last_[column];
   if (values_[value] != text) {
     if (text.empty()) {
       value = 0;
     } else {
       value = static_cast<uint32_t>(values_.size());
-      values_.push_back(text);
+      values_.emplace_back(text);
     }
   }
   rows_.back()[column] = value;
 }
 
 void StationRowBuffer::Add(const std::u16string& text) {
+  if (rows_.size() >= kMaxShownStations) {
+    more_ = true;
+    next_column_ = kColumns;  // its columns go nowhere
+    return;
+  }
   rows_.push_back({});
   next_column_ = 0;
   Put(next_column_++, text);
@@ -101,8 +118,10 @@ StationRow StationRowBuffer::Row(size_t index) const {
                     values_[r[3]], values_[r[4]], values_[r[5]]};
 }
 
-void StationRowBuffer::AppendTo(StationList& list) const {
-  for (const auto& r : rows_) {
+void StationRowBuffer::AppendTo(StationList& list, size_t from, size_t to) const {
+  to = std::min(to, rows_.size());
+  for (size_t k = from; k < to; ++k) {
+    const auto& r = rows_[k];
     list.Add(values_[r[0]]);
     for (size_t c = 1; c < kColumns; ++c) list.AddSub(values_[r[c]]);
   }

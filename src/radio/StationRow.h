@@ -2,10 +2,18 @@
 // One station of the radio directory list, and the list the parsers append to.
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tw {
+
+// The most rows one search shows; the rest of a longer page is left out, and the window says
+// so.
+inline constexpr size_t kMaxShownStations = 2000;
+// The most characters a cell of the window's list keeps and gives back.
+inline constexpr size_t kMaxStationText = 259;
 
 // The six text columns of a row of the directory list.
 struct StationRow {
@@ -30,7 +38,12 @@ class StationList {
   virtual void Add(const std::u16string& text) = 0;
   // Writes the next column of the last row added.
   virtual void AddSub(const std::u16string& text) = 0;
+  // True once the list takes no more rows: a parser may end its walk there.
+  virtual bool Full() const { return false; }
 };
+
+// The row as the window's list keeps it: each text cut to kMaxStationText characters.
+StationRow ShownStationRow(StationRow row);
 
 // Add with column 0, then AddSub for columns 1 to 5 in order.
 void AppendStationRow(StationList& list, const StationRow& row);
@@ -56,8 +69,10 @@ class StationRowList : public StationList {
   bool blocked_ = false;
 };
 
-// A list held in memory compactly, for the rows of a large page read away from the window:
-// a value that repeats the one above it in its column (as the walks carry values from
+// A list held in memory compactly, for the rows of a page read away from the window. It keeps
+// what the window's list would show: the first kMaxShownStations rows, each text cut as the
+// list cuts it; a row beyond them is only noted (MoreFound), and the buffer is Full from then
+// on. A value that repeats the one above it in its column (as the walks carry values from
 // station to station) is kept once, so a row costs 24 bytes and its new values.
 class StationRowBuffer : public StationList {
  public:
@@ -66,20 +81,25 @@ class StationRowBuffer : public StationList {
   void Block(bool blocked) override;
   void Add(const std::u16string& text) override;
   void AddSub(const std::u16string& text) override;
+  bool Full() const override { return more_; }
 
   size_t Size() const { return rows_.size(); }
+  // The page held more stations than the rows kept.
+  bool MoreFound() const { return more_; }
   StationRow Row(size_t index) const;
-  // Appends every row to `list` as the parser appended them: Add, then five AddSub.
-  void AppendTo(StationList& list) const;
+  // Appends rows [from, to) (to is cut to Size()) to `list` as the parser appended them: Add,
+  // then five AddSub.
+  void AppendTo(StationList& list, size_t from = 0, size_t to = SIZE_MAX) const;
 
  private:
   static constexpr size_t kColumns = 6;
-  void Put(size_t column, const std::u16string& text);
+  void Put(size_t column, std::u16string_view text);
 
   std::vector<std::u16string> values_;  // values_[0] is the empty text
   std::vector<std::array<uint32_t, kColumns>> rows_;
   std::array<uint32_t, kColumns> last_{};  // each column's value in the row above
   size_t next_column_ = kColumns;
+  bool more_ = false;
 };
 
 }  // namespace tw

@@ -96,6 +96,7 @@ frmRadioList::frmRadioList(QWidget* parent) : Form(parent), rules_(IniPath) {
   pic_edit_->setVisible(false);
   pic_ok_ = HostBox(this, 6552, 5064, 1050, 380);
   pic_cancel_ = HostBox(this, 7632, 5064, 1050, 380);
+  pic_more_ = HostBox(this, 60, 5124, 6432, 320);
 
   // The two options are one group: selecting one clears the other.
   for (int i = 0; i < 2; ++i) {
@@ -218,6 +219,8 @@ void frmRadioList::Form_Load() {
   txt_rich_edit_->SetMultilin(true);
   txt_rich_edit_->Create(clsControl::kEdit);
   txt_rich_edit_->SetText(QString());
+  lbl_more_ = Make(pic_more_, clsControl::kLabel);
+  lbl_more_->SetForeColor(kDarkRed);
 
   connect(cmb_radio_type_.get(), &clsControl::Click, this, &frmRadioList::cmbRadioType_Click);
   connect(cmb_genre_.get(), &clsControl::Click, this,
@@ -246,6 +249,7 @@ void frmRadioList::Form_Unload(bool& cancel) {
   txt_rich_edit_.reset();
   cmd_ok_.reset();
   cmd_cancel_.reset();
+  lbl_more_.reset();
   list_view_.reset();
 }
 
@@ -303,12 +307,12 @@ void frmRadioList::cmdSearch_Click() {
   if (search_ == nullptr || search_->Busy()) return;
   rules_.SetGenreIndex(cmb_genre_->ListIndex());
   rules_.SetSearchText(txt_search_->text().toStdU16String());
-  txt_rich_edit_->SetText(QString());
+  lbl_more_->SetText(QString());
   QPointer<frmRadioList> self(this);
   const bool ok = search_->Search(rules_.Request());
   // Unloaded meanwhile (the program ended during the fetch): nothing is left to show.
   if (self.isNull() || search_ == nullptr) return;
-  txt_rich_edit_->SetText(Q(search_->PageText()));
+  if (search_->MoreFound()) lbl_more_->SetText(Q(kMoreStationsNotice));
   emit SearchEnded(ok);
 }
 

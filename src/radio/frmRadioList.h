@@ -54,6 +54,7 @@ class frmRadioList : public Form, private RadioSearchView {
   PictureBox* picEdit() const { return pic_edit_; }
   PictureBox* picOK() const { return pic_ok_; }
   PictureBox* picCancel() const { return pic_cancel_; }
+  PictureBox* picMore() const { return pic_more_; }
   QRadioButton* SearchType(int index) const { return index == 0 ? search_type0_ : search_type1_; }
   clsControl* cmbRadioType() const { return cmb_radio_type_.get(); }
   clsControl* cmbGenre() const { return cmb_genre_.get(); }
@@ -62,6 +63,8 @@ class frmRadioList : public Form, private RadioSearchView {
   clsControl* txtRichEdit() const { return txt_rich_edit_.get(); }
   clsControl* cmdOk() const { return cmd_ok_.get(); }
   clsControl* cmdCancel() const { return cmd_cancel_.get(); }
+  // The line left of the buttons that tells of stations left out of a long page.
+  clsControl* lblMore() const { return lbl_more_.get(); }
   clsLictView* ListView() const { return list_view_.get(); }
 
   void cmbRadioType_Click();
@@ -113,10 +116,11 @@ class frmRadioList : public Form, private RadioSearchView {
   PictureBox* pic_edit_;
   PictureBox* pic_ok_;
   PictureBox* pic_cancel_;
+  PictureBox* pic_more_;
   QRadioButton* search_type0_;
   QRadioButton* search_type1_;
   std::unique_ptr<clsControl> cmb_radio_type_, cmb_genre_, txt_search_, cmd_search_,
-      txt_rich_edit_, cmd_ok_, cmd_cancel_;
+      txt_rich_edit_, cmd_ok_, cmd_cancel_, lbl_more_;
   std::unique_ptr<clsLictView> list_view_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/DateTime.h"
 #include "core/RepeatText.h"
+#include "core/Text.h"
 #include "ui/JobKindIcons.h"
 #include "ui/ModTheme.h"
 
@@ -57,7 +58,7 @@ void PaintJobRow(QImage& dc, const ScheduleJob* job, int row, bool selected) {
   (job->Enabled ? EnabledIcon : DisabledIcon).Draw(dc, 55, 60, 0);
   if (const ClsIcon* kind = KindIcon(job->MediaType)) kind->Draw(dc, 3, 3, 0);
 
-  Text(dc, Q(job->Name), 38, -1, kValueColour);
+  Text(dc, Q(WithoutBidiControls(job->Name)), 38, -1, kValueColour);
   Text(dc, kUnderline, 38, 3, kValueColour);
   Text(dc, QStringLiteral("最後執行"), 38, 22, kLabelColour);
   Text(dc, Q(LastRunText(*job)), 75, 21, kValueColour);

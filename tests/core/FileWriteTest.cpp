@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <sstream>
 
 #include "AsOrdinaryUser.h"
+#include "ScopedUmask.h"
 #include "core/Ini.h"
 #include "core/Jobs.h"
 #include "core/Settings.h"
@@ -225,6 +228,41 @@ TEST_F(FileWriteTest, ALinkedTableStaysLinkedAndItsFileIsReplaced) {
   // A stray beside the linked file is found there.
   WriteBytes(dir_ / "synced" / ".JobList.dbs.tw-save-xxxxxx", "cut");
   EXPECT_EQ(RemoveStraySaveFiles(jobs_), 1);
+}
+
+// Whatever the umask, the table, the settings and any other file a save makes are for their
+// user alone; a file that was there keeps its mode, wider or narrower, through every save.
+TEST_F(FileWriteTest, NewFilesAreTheUsersAloneUnderAnOpenUmaskAndReplacedOnesKeepTheirMode) {
+  const testing::ScopedUmask open(0);
+  const std::string other = (dir_ / "other.txt").string();
+  Jobs = {Job(u"A")};
+  ASSERT_TRUE(SaveJobs());
+  ASSERT_TRUE(IniWrite(ini_, u"Setting", u"SavedVolume", u"3"));
+  ASSERT_TRUE(WriteFileReplacing(other, "x"));
+  for (const std::string& path : {jobs_, ini_, other}) EXPECT_EQ(testing::ModeOf(path.c_str()), 0600) << path;
+  // Another user opens none of them (when the test runs as root; as an ordinary user the piece
+  // runs as that same user, the owner).
+  if (::geteuid() == 0) {
+    EXPECT_EQ(testing::AsOrdinaryUser([&] {
+                for (const std::string& path : {jobs_, ini_, other}) {
+                  const int fd = ::open(path.c_str(), O_RDONLY);
+                  if (fd >= 0 || errno != EACCES) return 1;
+                }
+                return 0;
+              }),
+              0);
+  }
+
+  for (const int mode : {0644, 0640, 0604, 0660, 0755, 0400 | 0200}) {
+    SCOPED_TRACE(mode);
+    for (const std::string& path : {jobs_, ini_, other}) ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    Jobs.push_back(Job(u"B"));
+    ASSERT_TRUE(SaveJobs());
+    ASSERT_TRUE(IniWrite(ini_, u"Setting", u"SavedVolume", ToU16(std::to_string(mode))));
+    ASSERT_TRUE(WriteFileReplacing(other, std::to_string(mode)));
+    for (const std::string& path : {jobs_, ini_, other}) EXPECT_EQ(testing::ModeOf(path.c_str()), mode) << path;
+    EXPECT_EQ(ReadBytes(other), std::to_string(mode));
+  }
 }
 
 }  // namespace

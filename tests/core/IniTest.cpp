@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 #include "AsOrdinaryUser.h"
+#include "core/FileWrite.h"
 #include "core/Settings.h"
 #include "core/Text.h"
 
@@ -196,6 +201,83 @@ TEST_F(IniTest, LoadSettingsReadsEveryStartupKey) {
   LoadSettings(dir_.string());
   EXPECT_EQ(SavedVolume, 0);
   EXPECT_EQ(FilesPath, u"");
+}
+
+// A Setting.ini that is there but cannot be read is found at start-up and told once, in words
+// that say why; the program runs on the defaults, and its saves that fail there are not told
+// again until one succeeds.
+TEST_F(IniTest, AnUnreadableSettingsFileIsFoundAtStartUpAndToldOnce) {
+  std::vector<std::string> told;
+  ResetSaveProblemNotices();
+  SetSaveProblemHandler([&](SavedFile, const std::u16string& text) { told.push_back(Utf16ToUtf8(text)); });
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    IniReadProblem reason;
+    const char* words;
+  } cases[] = {
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       IniReadProblem::NotAFile, "具名管道"},
+      {"a folder", [](const std::string& p) { fs::create_directory(p); }, IniReadProblem::NotAFile,
+       "具名管道"},
+      {"over 16 MiB",
+       [](const std::string& p) {
+         std::ofstream(p, std::ios::binary) << "[Setting]\r\nSavedVolume=35\r\n";
+         fs::resize_file(p, (16u << 20) + 1);
+       },
+       IniReadProblem::TooLarge, "太大"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(path_);
+    c.make(path_);
+    ::alarm(20);  // an open that waits for a FIFO's writer ends the test instead of the run
+    LoadSettings(dir_.string());
+    ::alarm(0);
+    EXPECT_EQ(SavedVolume, 0);
+    const auto problem = TakeSettingsFileProblem();
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_FALSE(TakeSettingsFileProblem().has_value());  // once
+    EXPECT_EQ(problem->path, path_);
+    EXPECT_EQ(problem->reason, c.reason);
+    const std::string text = Utf16ToUtf8(SettingsFileProblemText(*problem));
+    EXPECT_NE(text.find("無法讀取設定檔 Setting.ini"), std::string::npos) << text;
+    EXPECT_NE(text.find(path_), std::string::npos) << text;
+    EXPECT_NE(text.find(c.words), std::string::npos) << text;
+    EXPECT_NE(text.find("預設的設定"), std::string::npos) << text;
+    // Its saves fail, and that message stands for theirs.
+    WriteIniValue(u"Setting", u"SavedVolume", 5, IniPath);
+    EXPECT_TRUE(told.empty()) << told.front();
+  }
+
+  // Made a plain file again, the next save works; a later failure is told once more.
+  fs::remove_all(path_);
+  WriteIniValue(u"Setting", u"SavedVolume", 5, IniPath);
+  EXPECT_EQ(Read("SavedVolume"), "5");
+  fs::remove(path_);
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  WriteIniValue(u"Setting", u"SavedVolume", 6, IniPath);
+  EXPECT_EQ(told.size(), 1u);
+
+  // A file this user may not read (as nobody, when the test runs as root), a readable one and
+  // none at all.
+  fs::remove(path_);
+  Write("[Setting]\r\nSavedVolume=35\r\n");
+  fs::permissions(path_, fs::perms::owner_write);
+  testing::HandToOrdinaryUser(dir_);
+  EXPECT_EQ(testing::AsOrdinaryUser([&] {
+              return FindIniReadProblem(path_) == IniReadProblem::NoPermission ? 0 : 1;
+            }),
+            0);
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+  LoadSettings(dir_.string());
+  EXPECT_EQ(SavedVolume, 35);
+  EXPECT_FALSE(TakeSettingsFileProblem().has_value());
+  fs::remove(path_);
+  LoadSettings(dir_.string());
+  EXPECT_FALSE(TakeSettingsFileProblem().has_value());
+  SetSaveProblemHandler(nullptr);
+  ResetSaveProblemNotices();
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
+#include "../core/ScopedUmask.h"
 #include "Harness.h"
 
 namespace tw::e2e {
@@ -38,14 +40,41 @@ class AppFolderE2e : public ::testing::Test {
 
 TEST_F(AppFolderE2e, MissingHomeIsCreatedWithTheShippedSettingsAndUsed) {
   const std::string home = dir_ / "not yet/made here/home";
-  ProgramRun run(x_, home, run_);
-  ASSERT_TRUE(WaitForMainWindow()) << run.Report();
+  // Started under an open umask: what it makes is still the user's alone.
+  std::optional<ProgramRun> run;
+  {
+    const testing::ScopedUmask open(0);
+    run.emplace(x_, home, run_);
+  }
+  ASSERT_TRUE(WaitForMainWindow()) << run->Report();
   EXPECT_EQ(ReadFile(home + "/Setting.ini"), ReadFile(TW_SOURCE "/resources/Setting.ini"));
-  EndWithSigterm(run);
+  EndWithSigterm(*run);
   // The shutdown saved into it.
   const std::string ini = ReadFile(home + "/Setting.ini");
   EXPECT_NE(ini.find("SavedVolume=100"), std::string::npos) << ini;
   EXPECT_NE(ini.find("FilesPath="), std::string::npos) << ini;
+  EXPECT_TRUE(fs::exists(home + "/JobList.dbs"));
+  for (const std::string& folder : {dir_ / "not yet", dir_ / "not yet/made here", home}) {
+    EXPECT_EQ(testing::ModeOf(folder.c_str()), 0700) << folder;
+  }
+  for (const std::string& file : {home + "/Setting.ini", home + "/JobList.dbs"}) {
+    EXPECT_EQ(testing::ModeOf(file.c_str()), 0600) << file;
+  }
+}
+
+TEST_F(AppFolderE2e, ASettingsFileThatIsAFifoIsToldOnceAndTheProgramRuns) {
+  const std::string home = dir_ / "home";
+  fs::create_directories(home);
+  ASSERT_EQ(::mkfifo((home + "/Setting.ini").c_str(), 0600), 0);
+  ProgramRun run(x_, home, run_);
+  // The main window and one message box, both titled "Tidewarden", and no more.
+  ASSERT_TRUE(WaitUntil([&] { return x_.FindWindows("Tidewarden").size() == 2; }, 15s, 100ms))
+      << run.Report();
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(x_.FindWindows("Tidewarden").size(), 2u);
+  EXPECT_TRUE(run.process().Running());
+  EndWithSigterm(run);
+  EXPECT_TRUE(fs::is_fifo(home + "/Setting.ini"));
   EXPECT_TRUE(fs::exists(home + "/JobList.dbs"));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// One directory parser on any page: the rows it gives a list and the rows it gives the
-// compact buffer of a search are the same.
+// One directory parser on any page: the rows it gives the compact buffer of a search are the
+// first rows it gives a list, as the window's list keeps them.
+#include <algorithm>
+
 #include "FuzzSupport.h"
 #include "core/Text.h"
 #include "radio/Parsers.h"
@@ -15,8 +17,11 @@ inline void CheckParser(void (*parser)(const std::u16string&, StationList&), con
   parser(page, list);
   StationRowBuffer buffer;
   parser(page, buffer);
-  FUZZ_CHECK(buffer.Size() == list.Rows().size());
-  for (size_t k = 0; k < buffer.Size(); ++k) FUZZ_CHECK(buffer.Row(k) == list.Rows()[k]);
+  FUZZ_CHECK(buffer.Size() == std::min(list.Rows().size(), kMaxShownStations));
+  FUZZ_CHECK(buffer.MoreFound() == (list.Rows().size() > kMaxShownStations));
+  for (size_t k = 0; k < buffer.Size(); ++k) {
+    FUZZ_CHECK(buffer.Row(k) == ShownStationRow(list.Rows()[k]));
+  }
 }
 
 }  // namespace tw::fuzz

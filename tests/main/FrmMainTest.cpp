@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
@@ -154,6 +157,34 @@ TEST_F(FrmMainTest, TheAutostartSwitchWritesAValidEntryAndRemovesIt) {
   Options(w, 2);
   EXPECT_EQ(Ini(u"StartPlay"), "0");
   EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
+// An entry that cannot be written (here for a folder whose path holds a line break) is told,
+// without a modal box; the switch stays as chosen.
+TEST_F(FrmMainTest, AnAutostartEntryThatCannotBeWrittenIsTold) {
+  const std::string folder = dir_.filePath("home\nline").toStdString();
+  ::setenv("TIDEWARDEN_HOME", folder.c_str(), 1);
+  FrmMain w;
+  w.Load();
+  Options(w, 2);
+  ::unsetenv("TIDEWARDEN_HOME");
+  EXPECT_EQ(Ini(u"StartPlay"), "1");
+  EXPECT_FALSE(std::filesystem::exists(dir_.filePath("config/autostart").toStdString()));
+  // The box comes up from the event loop.
+  QMessageBox* told = nullptr;
+  const QDeadlineTimer give_up(5000);
+  while (told == nullptr && !give_up.hasExpired()) {
+    QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible()) told = box;
+    }
+  }
+  ASSERT_NE(told, nullptr);
+  EXPECT_FALSE(told->isModal());
+  EXPECT_TRUE(told->text().startsWith(QStringLiteral("無法設定啟動後自動執行"))) << told->text().toStdString();
+  EXPECT_TRUE(told->text().contains(QString::fromStdString(dir_.filePath("home").toStdString()) +
+                                    QChar(0xFFFD) + QStringLiteral("line")));
+  told->close();
 }
 
 TEST_F(FrmMainTest, TheClockSwitchedOnFromTheTrayShowsTickedInBothMenus) {

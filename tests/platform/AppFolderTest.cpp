@@ -9,6 +9,8 @@
 #include <functional>
 #include <sstream>
 
+#include "../core/AsOrdinaryUser.h"
+#include "../core/ScopedUmask.h"
 #include "ScopedEnv.h"
 #include "platform/Platform.h"
 
@@ -104,6 +106,37 @@ TEST_F(PrepareFolder, MissingFolderIsCreatedAndGetsTheShippedSettings) {
   EXPECT_TRUE((fs::status(folder / "Setting.ini").permissions() & fs::perms::owner_write) != fs::perms::none);
   // Nothing else is left there.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// Under an open umask every folder it makes, parents included, and the copy of the settings
+// are for the user alone; the folder that was there keeps its mode.
+TEST_F(PrepareFolder, WhatItMakesIsTheUsersAloneWhateverTheUmask) {
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  for (const mode_t mask : {mode_t{0}, mode_t{0022}, mode_t{0277}}) {
+    SCOPED_TRACE(mask);
+    const testing::ScopedUmask umask(mask);
+    const fs::path top = dir_ / ("made " + std::to_string(mask));
+    const fs::path folder = top / "b c/home";
+    ASSERT_TRUE(PrepareAppFolder(folder.string() + "/", shipped_));
+    for (const fs::path& made : {top, top / "b c", folder}) {
+      EXPECT_EQ(testing::ModeOf(made.c_str()), 0700) << made;
+    }
+    EXPECT_EQ(testing::ModeOf((folder / "Setting.ini").c_str()), 0600);
+    EXPECT_EQ(Slurp(folder / "Setting.ini"), "[Setting]\nSavedVolume=100\n");
+    EXPECT_EQ(testing::ModeOf(dir_.c_str()), 0755);
+  }
+  // Another user can look into none of them (when the test runs as root).
+  if (::geteuid() == 0) {
+    const fs::path home = dir_ / "made 0/b c/home";
+    EXPECT_EQ(testing::AsOrdinaryUser([&] {
+                return ::access((dir_ / "made 0").c_str(), X_OK) != 0 &&
+                               ::access((home / "Setting.ini").c_str(), R_OK) != 0
+                           ? 0
+                           : 1;
+              }),
+              0);
+  }
 }
 
 TEST_F(PrepareFolder, ExistingSettingsAreKept) {

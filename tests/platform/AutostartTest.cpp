@@ -12,7 +12,9 @@
 #include <sstream>
 #include <vector>
 
+#include "../core/ScopedUmask.h"
 #include "ScopedEnv.h"
+#include "core/Text.h"
 #include "platform/Platform.h"
 
 namespace tw {
@@ -153,7 +155,7 @@ TEST_F(Autostart, SwitchOnWritesTheEntryForThisProgramAndOffDeletesIt) {
   EXPECT_TRUE(fs::is_empty(dir_ / "config dir/autostart"));
 }
 
-TEST_F(Autostart, DefaultFolderAndFailuresThatAreOnlyReported) {
+TEST_F(Autostart, DefaultFolderAndFailuresThatComeBackWithTheirReason) {
   {
     // XDG_CONFIG_HOME counts only when absolute.
     ScopedEnv config("XDG_CONFIG_HOME", "relative/config");
@@ -161,15 +163,86 @@ TEST_F(Autostart, DefaultFolderAndFailuresThatAreOnlyReported) {
     EXPECT_EQ(AutostartEntryPath(), (dir_ / ".config/autostart/RunTidewarden.desktop").string());
     ScopedEnv no_home("HOME", nullptr);
     EXPECT_EQ(AutostartEntryPath(), "");
-    EXPECT_FALSE(SetAutostart(true));
+    const AutostartResult nowhere = SetAutostart(true);
+    EXPECT_EQ(nowhere.problem, AutostartProblem::NoConfigFolder);
+    EXPECT_NE(Utf16ToUtf8(AutostartProblemText(nowhere)).find("XDG_CONFIG_HOME"), std::string::npos);
     EXPECT_FALSE(AutostartEnabled());
   }
-  // A file where the folder should be: the switch fails without harm.
+  // A file where the folder should be: the switch fails without harm, and says where.
   std::ofstream(dir_ / "not a folder") << "x";
   ScopedEnv config("XDG_CONFIG_HOME", (dir_ / "not a folder").c_str());
-  EXPECT_FALSE(SetAutostart(true));
+  const AutostartResult blocked = SetAutostart(true);
+  EXPECT_EQ(blocked.problem, AutostartProblem::WriteFailed);
+  const std::string text = Utf16ToUtf8(AutostartProblemText(blocked));
+  EXPECT_NE(text.find("無法寫入自動啟動項目"), std::string::npos) << text;
+  EXPECT_NE(text.find((dir_ / "not a folder/autostart/RunTidewarden.desktop").string()), std::string::npos)
+      << text;
   EXPECT_FALSE(AutostartEnabled());
   EXPECT_EQ(Slurp((dir_ / "not a folder").string()), "x");
+  EXPECT_EQ(AutostartProblemText({}), u"");
+}
+
+// Under an open umask the autostart folder, and the config folder above it when missing, are
+// made 0700 and the entry 0600; an entry that was there keeps its mode when written again.
+TEST_F(Autostart, WhatTheSwitchMakesIsTheUsersAloneWhateverTheUmask) {
+  const testing::ScopedUmask open(0);
+  ScopedEnv config("XDG_CONFIG_HOME", (dir_ / "config").c_str());
+  ScopedEnv home("TIDEWARDEN_HOME", nullptr);
+  ASSERT_TRUE(SetAutostart(true));
+  EXPECT_EQ(testing::ModeOf((dir_ / "config").c_str()), 0700);
+  EXPECT_EQ(testing::ModeOf((dir_ / "config/autostart").c_str()), 0700);
+  EXPECT_EQ(testing::ModeOf(AutostartEntryPath().c_str()), 0600);
+  ASSERT_EQ(::chmod(AutostartEntryPath().c_str(), 0644), 0);
+  ASSERT_TRUE(SetAutostart(true));
+  EXPECT_EQ(testing::ModeOf(AutostartEntryPath().c_str()), 0644);
+  EXPECT_EQ(Validate(AutostartEntryPath()), "");
+}
+
+// A program or a folder whose path cannot stand in the entry (a control character, bytes that
+// are not UTF-8) is told with the path, its odd characters shown as U+FFFD; nothing is written.
+TEST_F(Autostart, APathThatCannotStandInTheEntryIsToldAndNothingIsWritten) {
+  const fs::path config = dir_ / "config";
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  {
+    ScopedEnv home("TIDEWARDEN_HOME", (dir_ / "home\nline").c_str());
+    const AutostartResult result = SetAutostart(true);
+    EXPECT_EQ(result.problem, AutostartProblem::FolderPath);
+    EXPECT_EQ(result.path, (dir_ / "home\nline").string());
+    const std::string text = Utf16ToUtf8(AutostartProblemText(result));
+    EXPECT_NE(text.find("TIDEWARDEN_HOME"), std::string::npos) << text;
+    EXPECT_NE(text.find((dir_ / "home\uFFFDline").string()), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(config));
+  }
+  // The program itself, copied into such folders and into a plain one.
+  const struct {
+    std::string folder;
+    int status;
+    std::string shown;
+  } cases[] = {
+      {"line\nbreak", 10 + static_cast<int>(AutostartProblem::ProgramPath), "line\uFFFDbreak"},
+      {"tab\tand\x7f" "del", 10 + static_cast<int>(AutostartProblem::ProgramPath), "tab\uFFFDand\uFFFDdel"},
+      {"bytes \xff\xfe", 10 + static_cast<int>(AutostartProblem::ProgramPath), "bytes \uFFFD\uFFFD"},
+      {"plain 資料夾", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const fs::path copy = dir_ / c.folder / "tidewarden";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(TW_AUTOSTART_PROBE, copy);
+    int status = -1;
+    const std::string text = Shell("env -u TIDEWARDEN_HOME XDG_CONFIG_HOME=" + ShellQuote(config) +
+                                       " " + ShellQuote(copy) + " 2>&1",
+                                   &status);
+    EXPECT_EQ(status, c.status) << text;
+    if (c.status == 0) {
+      EXPECT_EQ(ExecArguments(Slurp(AutostartEntryPath())),
+                (std::vector<std::string>{copy.string(), "--hidden"}));
+      continue;
+    }
+    EXPECT_NE(text.find("程式的路徑含有控制字元"), std::string::npos) << text;
+    EXPECT_NE(text.find((dir_ / c.shown / "tidewarden").string()), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(config / "autostart"));
+  }
 }
 
 }  // namespace

@@ -312,8 +312,10 @@ TEST_F(RadioSearchTest, TheFetchRunsOffTheCallersThreadWhileItsEventsAreProcesse
 // A large page is read away from the caller's thread too: its timer keeps running after
 // the page has arrived and before the rows are in, and the rows are added on its thread.
 TEST_F(RadioSearchTest, TheFetchedPageIsReadOffTheCallersThread) {
+  // 4 MiB of stations that are left out, then one that is not: a long walk for one row.
   std::u16string page;
-  while (page.size() < (size_t{4} << 20)) page += u"item id=\"1\" myTitle=\"x\" ";
+  while (page.size() < (size_t{4} << 20)) page += u"item id=\"1\" myTitle=\"警廣\" ";
+  page += u"item id=\"2\" myTitle=\"x\" ";
   std::atomic<bool> fetched{false};
   RadioSearch search(list, view, [&](const std::u16string&) {
     HttpResult r;
@@ -332,7 +334,32 @@ TEST_F(RadioSearchTest, TheFetchedPageIsReadOffTheCallersThread) {
   EXPECT_TRUE(search.Search({kRadioHinet, 0, 0, u""}));
   searched = true;
   EXPECT_GE(ticks_while_reading, 3);
-  EXPECT_EQ(list.Rows().size(), page.size() / 24);
+  ASSERT_EQ(list.Rows().size(), 1u);
+  EXPECT_EQ(list.Rows()[0].name, u"x");
+  EXPECT_FALSE(search.MoreFound());
+}
+
+// A page with more stations than the list shows gives the first 2,000 and says so; one with
+// exactly 2,000 gives them all and says nothing, and a search that follows forgets it.
+TEST_F(RadioSearchTest, ShowsTheFirst2000StationsOfALongerPageAndSaysThatMoreWereFound) {
+  size_t stations = 0;
+  RadioSearch search(list, view, [&](const std::u16string&) {
+    HttpResult r;
+    r.ok = true;
+    for (size_t i = 0; i < stations; ++i) {
+      r.text += u"<item id=\"" + Utf8ToUtf16(std::to_string(i)) + u"\" myTitle=\"s\" />";
+    }
+    return r;
+  });
+  for (const auto& [count, more] :
+       {std::pair{size_t{2001}, true}, {size_t{2000}, false}, {size_t{5000}, true}, {size_t{3}, false}}) {
+    SCOPED_TRACE(count);
+    stations = count;
+    ASSERT_TRUE(search.Search({kRadioHinet, 0, 0, u""}));
+    ASSERT_EQ(list.Rows().size(), std::min<size_t>(count, kMaxShownStations));
+    EXPECT_EQ(list.Rows().back().url, u"hinet:" + Utf8ToUtf16(std::to_string(list.Rows().size() - 1)));
+    EXPECT_EQ(search.MoreFound(), more);
+  }
 }
 
 // The same search over real HTTP against a local server.

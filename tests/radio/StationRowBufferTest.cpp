@@ -53,5 +53,53 @@ TEST(StationRowBufferTest, KeepsValuesThatChangeAndComeBack) {
   EXPECT_EQ(buffer.Size(), 0u);
 }
 
+// What the window's list shows: the first 2,000 rows, each text cut to 259 characters. A
+// further row is noted and makes the buffer full, so that every parser ends its walk there.
+TEST(StationRowBufferTest, KeepsWhatTheListShowsAndNotesThatMoreWereFound) {
+  StationRowBuffer buffer;
+  const std::u16string long_text(300, u'x');
+  for (size_t i = 0; i < kMaxShownStations; ++i) {
+    AppendStationRow(buffer, {long_text, u"MP3", u"", long_text + u"y", u"n", u""});
+  }
+  EXPECT_FALSE(buffer.Full());
+  EXPECT_FALSE(buffer.MoreFound());
+  AppendStationRow(buffer, {u"one more", u"MP3", u"", u"u", u"n", u""});
+  EXPECT_TRUE(buffer.Full());
+  EXPECT_TRUE(buffer.MoreFound());
+  ASSERT_EQ(buffer.Size(), kMaxShownStations);
+  const StationRow last = buffer.Row(kMaxShownStations - 1);
+  EXPECT_EQ(last.name, std::u16string(259, u'x'));
+  EXPECT_EQ(last.url, std::u16string(259, u'x'));
+  EXPECT_EQ(last, ShownStationRow({long_text, u"MP3", u"", long_text + u"y", u"n", u""}));
+  buffer.Clear();
+  EXPECT_FALSE(buffer.MoreFound());
+
+  // Each parser on a page of 3,000 stations: 2,000 rows, and the walk ends at the next one.
+  HinetUrl = u"h:";
+  std::u16string shoutcast, icecast, livedoor, hinet;
+  for (int i = 0; i < 3000; ++i) {
+    const std::u16string n = Utf8ToUtf16(std::to_string(i));
+    icecast += u"-description\">" + n + u"<streams\">MP3<";
+    livedoor += u"細\">" + n + u"<listener\"><span>1<";
+    hinet += u"<item id=\"" + n + u"\" myTitle=\"" + n + u"\"/>";
+  }
+  using Parser = void (*)(const std::u16string&, StationList&);
+  for (const auto& [parser, page] : {std::pair<Parser, std::u16string>{GetIcecast, icecast},
+                                     {GetLiveDoor, livedoor}, {GetHinet, hinet}}) {
+    struct Counting : StationRowBuffer {
+      int adds = 0;
+      void Add(const std::u16string& text) override {
+        ++adds;
+        StationRowBuffer::Add(text);
+      }
+    } rows;
+    parser(page, rows);
+    ASSERT_EQ(rows.Size(), kMaxShownStations);
+    EXPECT_EQ(rows.Row(kMaxShownStations - 1).name, u"1999");
+    EXPECT_EQ(rows.adds, static_cast<int>(kMaxShownStations) + 1);
+  }
+  HinetUrl.clear();
+}
+
 }  // namespace
 }  // namespace tw

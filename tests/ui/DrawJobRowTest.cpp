@@ -214,6 +214,19 @@ TEST_F(DrawJobRowTest, AOnceJobThatRanReadsAsDone) {
   }
 }
 
+// A name with bidirectional controls is drawn as the same name without them; the job keeps it.
+TEST_F(DrawJobRowTest, BidirectionalControlsInTheNameAreNotDrawn) {
+  ScheduleJob plain = MakeJob(kMediaRadio, true);
+  plain.Name = u"live 晨間廣播";
+  ScheduleJob hostile = plain;
+  hostile.Name = u"\u202Elive\u200F 晨間廣播\u2066";
+  ScheduleJob reversed = plain;
+  reversed.Name = u"播廣間晨 evil";
+  EXPECT_EQ(Row(&hostile, 0, false), Row(&plain, 0, false));
+  EXPECT_NE(Row(&reversed, 0, false), Row(&plain, 0, false));
+  EXPECT_EQ(hostile.Name, u"\u202Elive\u200F 晨間廣播\u2066");
+}
+
 // ---------------------------------------------------------------------------------------------
 // As the list's custom-draw handler
 

@@ -124,5 +124,18 @@ TEST(StationRowDraw, TheThreeTextsStandAtTheirPlacesInTheirColours) {
   EXPECT_FALSE(HasColour(sel, QRect(0, 0, 2, kH), RGB(0, 0, 255), 60));
 }
 
+// A station's texts with bidirectional controls are drawn as the same texts without them: a
+// name "\u202Elive" shows "live", not "evil"; the row keeps what the page gave.
+TEST(StationRowDraw, BidirectionalControlsInTheTextsAreNotDrawn) {
+  const StationRow plain{u"live radio", u"MP3", u"128 kbps", u"http://s.test/a", u"收聽人數：45", u""};
+  const StationRow hostile{u"\u202Elive radio", u"\u2067MP3\u2069", u"128\u200F kbps",
+                           u"http://s.test/a", u"收聽人數：\u202E45", u""};
+  const StationRow reversed{u"oidar evil", u"MP3", u"128 kbps", u"http://s.test/a", u"收聽人數：45", u""};
+  EXPECT_EQ(Paint(hostile, 0, false), Paint(plain, 0, false));
+  EXPECT_EQ(Paint(hostile, 1, true), Paint(plain, 1, true));
+  EXPECT_NE(Paint(reversed, 0, false), Paint(plain, 0, false));
+  EXPECT_EQ(hostile.name, u"\u202Elive radio");
+}
+
 }  // namespace
 }  // namespace tw

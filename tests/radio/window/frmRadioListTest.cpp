@@ -16,6 +16,7 @@
 
 #include "../TestHttpServer.h"
 #include "../TestSupport.h"
+#include "RadioWindowFixture.h"
 #include "core/Ini.h"
 #include "core/Settings.h"
 #include "radio/DirectoryUrls.h"
@@ -31,28 +32,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class RadioWindowTest : public testing::Test {
+class RadioWindowTest : public test::RadioWindowFixture {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tw-radio-window-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    saved_ini_ = IniPath;
-    IniPath = folder_ + "/Setting.ini";
-    frmRadioList::SetFailureNotice([this](QWidget*, const std::u16string& text) {
-      failures_.push_back(text);
-    });
-  }
-  void TearDown() override {
-    frmRadioList::SetFailureNotice({});
-    ShoutcastDirectoryUrl = kDefaultShoutcastDirectoryUrl;
-    ShoutcastTuneInUrl = kDefaultShoutcastTuneInUrl;
-    LiveDoorDirectoryUrl = kDefaultLiveDoorDirectoryUrl;
-    RadioBrowserUrl.clear();
-    IniPath = saved_ini_;
-    std::filesystem::remove_all(folder_);
-  }
-
   std::string Stored(std::u16string_view key) const {
     return Utf16ToUtf8(IniRead(IniPath, u"Setting", key));
   }
@@ -67,10 +48,6 @@ class RadioWindowTest : public testing::Test {
     w.SearchType(1)->click();
     w.txtSearch()->SetText(text);
   }
-
-  std::string folder_;
-  std::string saved_ini_;
-  std::vector<std::u16string> failures_;
 };
 
 bool Enabled(clsControl* c) { return c->Enabled() && c->hwnd()->isEnabled(); }
@@ -198,7 +175,8 @@ TEST_F(RadioWindowTest, ASearchLocksItsControlsWhileTheWindowKeepsRunningThenSho
   EXPECT_TRUE(Enabled(w.cmdSearch()));
   EXPECT_TRUE(Enabled(w.txtSearch()));
   EXPECT_TRUE(w.PicListView()->isEnabled());
-  EXPECT_TRUE(w.txtRichEdit()->text().contains(QStringLiteral("\nid:\"1002\"")));
+  EXPECT_NE(w.Search()->PageText().find(u"\nid:\"1002\""), std::u16string::npos);
+  EXPECT_EQ(w.txtRichEdit()->text(), "");  // the page is kept by the search alone
 
   // The rows reach the screen through the list's custom drawing: a blue name in row 0.
   QApplication::processEvents();
