@@ -84,6 +84,9 @@ TEST_F(AlarmGuardTest, AStreamThatSoundsKeepsPlayingWithoutFallback) {
   AlarmGuard guard(player_);
   player_.setURL(ToU16(server.Url("/good")));
   ASSERT_TRUE(player_.play());
+  // How soon the player first sounds depends on the machine's load, not on the guard: watched
+  // once it sounds, the stream has to go on sounding through the guard's 2 s limit.
+  ASSERT_TRUE(WaitUntil([&] { return player_.playState() == kStatePlaying && player_.currentPosition() > 0.2; }, 30000));
   guard.WatchStream(ToU16(server.Url("/good")), Quick());
   test::Pump(5000);  // beyond the 2 s limit
   EXPECT_FALSE(guard.FallbackPlaying());
