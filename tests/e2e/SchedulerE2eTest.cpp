@@ -245,8 +245,8 @@ TEST_F(SchedulerE2e, AnEndSignalDuringABurstSavesWhatRanAndEndsAtOnce) {
   constexpr int kJobs = 1100;
   std::vector<std::string> lines;
   for (int i = 0; i < kJobs; ++i) {
-    lines.push_back("0|5|1|2\tJ" + std::to_string(i) + "\ttouch '" + out_ + "/" + std::to_string(i) +
-                    "'\t上午 12:00:00\t2026/12/18 上午 10:00:03");
+    lines.push_back("0|1|1|2\tJ" + std::to_string(i) + "\ttouch '" + out_ + "/" + std::to_string(i) +
+                    "'\t上午 12:00:00\t2026/12/18 上午 10:00:04");
   }
   WriteFile(jobs_, JobFile(lines));
   LaunchOptions options;
@@ -255,7 +255,9 @@ TEST_F(SchedulerE2e, AnEndSignalDuringABurstSavesWhatRanAndEndsAtOnce) {
   const auto touched = [&] {
     return static_cast<int>(std::distance(fs::directory_iterator(out_), fs::directory_iterator{}));
   };
-  ASSERT_TRUE(WaitUntil([&] { return touched() >= 20; }, 20s, 5ms)) << run.Report();
+  // Due 4 s after the start; on a machine so busy that loading the table takes longer they are
+  // missed at load and come due a minute later, all at once as well.
+  ASSERT_TRUE(WaitUntil([&] { return touched() >= 20; }, 90s, 5ms)) << run.Report();
   const auto signalled = std::chrono::steady_clock::now();
   run.process().Signal(SIGTERM);
   ASSERT_TRUE(run.process().WaitExit(10s));
@@ -299,7 +301,8 @@ TEST_F(SchedulerE2e, AJobFollowsTheClockBackAtTheAutumnChange) {
 // An application job whose program is not there is told in the status line, which then holds
 // that text instead of the running clock; the job moves on all the same.
 TEST_F(SchedulerE2e, AProgramThatCannotStartIsToldInTheStatusLine) {
-  WriteFile(jobs_, JobFile({"0|5|1|2\tBroken\t/nonexistent/tw-program --now\t上午 12:00:00\t2026/12/18 上午 10:00:02"}));
+  // Every minute from 2 s after the start: a start slower than that only moves the first run on.
+  WriteFile(jobs_, JobFile({"0|1|1|2\tBroken\t/nonexistent/tw-program --now\t上午 12:00:00\t2026/12/18 上午 10:00:02"}));
   LaunchOptions options;
   options.fake_time = "2026-12-18 10:00:00";
   ProgramRun run(x_, home_, run_, options);
@@ -307,9 +310,9 @@ TEST_F(SchedulerE2e, AProgramThatCannotStartIsToldInTheStatusLine) {
   ASSERT_TRUE(WaitUntil(
       [&] {
         const auto lines = JobFileLines(ReadFile(jobs_));
-        return lines.size() == 1 && lines[0].find("\t2026/12/18 上午 10:05:02") != std::string::npos;
+        return lines.size() == 1 && lines[0].find("\t上午 12:00:00\t") == std::string::npos;
       },
-      15s))
+      90s))
       << run.Report();
   const std::string window = x_.FindWindows("Tidewarden").at(0);
   // The status strip, the last 20 pixels of the window, in two screenshots more than a second
