@@ -77,7 +77,11 @@ bool FakeNotificationServer::SendClosed(uint id, uint reason) {
 QString Describe(const FakeNotificationServer::Call& call) {
   QStringList hints;
   for (auto it = call.hints.begin(); it != call.hints.end(); ++it) {
-    hints << it.key() + QLatin1Char('=') + it.value().toString();
+    // A byte (the urgency) as its number.
+    const QString value = it.value().typeId() == QMetaType::UChar
+                              ? QString::number(it.value().toInt())
+                              : it.value().toString();
+    hints << it.key() + QLatin1Char('=') + value;
   }
   return QStringLiteral(
              "Notify id=%1 replaces=%2 app=%3 icon=%4 summary=%5 body=%6 actions=%7 hints=%8 "
