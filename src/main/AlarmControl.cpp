@@ -107,8 +107,10 @@ void AlarmControl::CancelSnooze() {
 
 TrayAlarm AlarmControl::TrayState() const {
   TrayAlarm t;
-  if (sounding_) t.sounding = sounding_->name;
-  t.snooze_minutes = SnoozeMinutes();
+  if (sounding_) {
+    t.sounding = sounding_->name;
+    t.snooze_minutes = SnoozeMinutes();  // read only while it can be offered
+  }
   if (snooze_.Pending()) {
     t.snoozed = snooze_.Pending()->job.Name;
     t.snooze_due = snooze_.Pending()->due;

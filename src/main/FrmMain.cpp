@@ -511,9 +511,12 @@ void FrmMain::TimerSet_Timer() {
   picStatusBar->Cls();
   std::u16string notice = playback_->Guard().Notice();
   if (notice.empty()) notice = alarm_->ProblemNotice();
-  const StatusInputs in{wmp->playState(),      PlayingStream,
-                        wmp->currentPositionString(), wmp->durationString(),
-                        notice.empty() ? wmp->status() : notice, clock_->Now(),
+  const StatusInputs in{wmp->playState(),
+                        PlayingStream,
+                        wmp->currentPositionString(),
+                        wmp->durationString(),
+                        notice.empty() ? wmp->status() : notice,
+                        clock_->Now(),
                         alarm_->StatusSnoozeText()};
   DrawStatusText(picStatusBar->hDC(), StatusLineText(in));
   picStatusBar->Refresh();

@@ -106,7 +106,7 @@ class FrmMain : public QWidget {
   clsNotifyIcon& TrayIcon() { return clsIcon; }
   PictureBox& StatusBar() { return *picStatusBar; }
   AlarmControl& Alarm() { return *alarm_; }
-  Snooze& PendingSnooze() { return snooze_; }
+  Snooze& JobSnooze() { return snooze_; }
   // One tick of the status line.
   void TimerSet_Timer();
 

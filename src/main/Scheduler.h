@@ -66,8 +66,8 @@ class Scheduler {
   // The pending snooze, when there is one to keep: a pass sounds the snoozed job again once it
   // is due (its times stay as they are), and any run of that job ends the snooze.
   void SetSnooze(Snooze* snooze) { snooze_ = snooze; }
-  // Arms it for the nearest enabled job when that comes due before the next tick, else
-  // disarms it. Passes, switching on and off call it; so does every other table change.
+  // Arms it for the nearest enabled job (or the pending snooze) when that comes due before the
+  // next tick, else disarms it. Passes, switching on and off call it; so does every other table change.
   void ArmDueTimer();
 
   // Carries out one job now, moves its times on and writes the table; false when a step

@@ -381,6 +381,81 @@ TEST_F(AlarmTest, AnActionFromAnotherSenderIsIgnored) {
   restarted.Stop();
 }
 
+// The service as a plain double: what it is asked, answered when the test says.
+class ScriptedService : public NotificationService {
+ public:
+  quint64 Notify(const NotificationRequest& request) override {
+    requests.push_back(request);
+    return requests.size();
+  }
+  void Close(uint id) override { closed.push_back(id); }
+  std::vector<NotificationRequest> requests;
+  std::vector<uint> closed;
+};
+
+// Answers may come after the sound they were for has ended or was replaced: such notifications
+// are taken down when their id comes; the answer to a later Notify gives the id that the next
+// job replaces; answers to requests that are not the alarm's (a note's) are left alone.
+TEST(AlarmAnswersTest, ANotificationAnsweredAfterItsSoundEndedIsClosed) {
+  test::EnsureQtApp();
+  test::SettingsScope settings;
+  test::FakeAudioPlayer player;
+  test::FakeSlider slider_h, slider_vol_h;
+  test::FakeToolbar toolbar;
+  Playback playback(player, slider_h, slider_vol_h, toolbar, [] { return PlayingStream; }, [] {});
+  PlainJobList list;
+  NoteLog notes;
+  test::FakeJobTimer timer;
+  SetClock clock;
+  Scheduler scheduler(clock, list, playback, notes, timer);
+  scheduler.Save = [] { return SaveResult{}; };
+  Snooze snooze;
+  scheduler.SetSnooze(&snooze);
+  ScriptedService service;
+  AlarmControl alarm(scheduler, playback, service, snooze, clock);
+  ScheduleJob a;
+  a.Name = u"A";
+  a.Source = u"http://127.0.0.1:9/a";
+  a.MediaType = kMediaRadio;
+  a.Enabled = true;
+  a.Interval = 1;
+  a.TimeType = kTimeDays;
+  ScheduleJob b = a;
+  b.Name = u"B";
+  b.Source = u"http://127.0.0.1:9/b";
+
+  // B starts before A's answer: A's notification, once it has an id, goes.
+  ASSERT_TRUE(scheduler.RunJob(a));
+  ASSERT_TRUE(scheduler.RunJob(b));
+  ASSERT_EQ(service.requests.size(), 2u);
+  EXPECT_EQ(service.requests[1].replaces_id, 0u);
+  emit service.Shown(1, 11);
+  EXPECT_EQ(service.closed, std::vector<uint>{11});
+  emit service.Shown(2, 12);
+  EXPECT_EQ(alarm.NotificationId(), 12u);
+  EXPECT_EQ(service.closed, std::vector<uint>{11});
+
+  // Its id known, the next job replaces it; a note's answer changes nothing.
+  ASSERT_TRUE(scheduler.RunJob(a));
+  EXPECT_EQ(service.requests[2].replaces_id, 12u);
+  EXPECT_EQ(service.requests[2].summary, QStringLiteral("A"));
+  emit service.Shown(99, 50);
+  emit service.Shown(3, 12);
+  EXPECT_EQ(alarm.NotificationId(), 12u);
+  EXPECT_EQ(service.closed, std::vector<uint>{11});
+
+  // Stopped: closed at once. Stopped before the answer came: closed when it comes.
+  alarm.StopAlarm();
+  EXPECT_EQ(service.closed, (std::vector<uint>{11, 12}));
+  ASSERT_TRUE(scheduler.RunJob(b));
+  alarm.StopAlarm();
+  EXPECT_EQ(service.closed, (std::vector<uint>{11, 12}));
+  emit service.Shown(4, 13);
+  EXPECT_EQ(service.closed, (std::vector<uint>{11, 12, 13}));
+  EXPECT_EQ(alarm.NotificationId(), 0u);
+  EXPECT_FALSE(alarm.Sounding());
+}
+
 // Without a service that answers, everything else works: nothing waits on it, stop and snooze
 // work from the tray, and the failure is told once however often it recurs.
 enum class NoService { NotOnTheBus, Refusing, NeverAnswering, NoBus };

@@ -401,15 +401,15 @@ TEST_F(FrmMainTest, TheTrayMenuStopsAndSnoozesASoundingJob) {
   sounding.insert(sounding.end(), own.begin(), own.end());
   EXPECT_EQ(Tray(w, kTraySnooze), sounding);
   EXPECT_FALSE(w.Alarm().Sounding());
-  ASSERT_TRUE(w.PendingSnooze().Pending());
-  const DateTime due = w.PendingSnooze().Pending()->due;
+  ASSERT_TRUE(w.JobSnooze().Pending());
+  const DateTime due = w.JobSnooze().Pending()->due;
   EXPECT_NEAR(due, Now() + 3.0 / 1440, 5.0 / 86400);
   const std::string at = Utf16ToUtf8(ShortTimeText(due));
   EXPECT_EQ(w.TrayIcon().Tip().toStdString(), "Tidewarden\n貪睡至 " + at + "：晨曲");
   std::vector<Item> snoozed{{"取消貪睡（" + at + "）"}, {"-"}};
   snoozed.insert(snoozed.end(), own.begin(), own.end());
   EXPECT_EQ(Tray(w, kTrayCancelSnooze), snoozed);
-  EXPECT_FALSE(w.PendingSnooze().Pending());
+  EXPECT_FALSE(w.JobSnooze().Pending());
   EXPECT_FALSE(std::filesystem::exists(dir_.filePath("Snooze.dat").toStdString()));
   EXPECT_EQ(w.TrayIcon().Tip().toStdString(), "Tidewarden");
 
@@ -424,7 +424,7 @@ TEST_F(FrmMainTest, TheTrayMenuStopsAndSnoozesASoundingJob) {
     SCOPED_TRACE(change ? "changed" : "unchanged");
     w.RunSelectedJob();
     Tray(w, kTraySnooze);
-    ASSERT_TRUE(w.PendingSnooze().Pending());
+    ASSERT_TRUE(w.JobSnooze().Pending());
     editor.on_open = [change] {
       LoadJobs();
       if (change) Jobs[0].NextRun = AddDays(Jobs[0].NextRun, 1);
@@ -432,7 +432,7 @@ TEST_F(FrmMainTest, TheTrayMenuStopsAndSnoozesASoundingJob) {
     };
     w.ToolBar().Button(FrmMain::kNewButton)->click();
     w.SetDone();
-    EXPECT_EQ(w.PendingSnooze().Pending().has_value(), !change);
+    EXPECT_EQ(w.JobSnooze().Pending().has_value(), !change);
   }
 }
 
