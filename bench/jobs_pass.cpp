@@ -28,7 +28,9 @@ class NoPlayer : public tw::JobPlayer {
 
 class NoNotes : public tw::NotePopups {
  public:
-  bool ShowNote(const std::u16string&, const std::u16string&) override { return true; }
+  bool ShowNote(const std::u16string&, const std::u16string&, const std::u16string&) override {
+    return true;
+  }
 };
 
 class CountingTimer : public tw::JobTimer {

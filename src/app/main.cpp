@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
   // Temporaries of saves that a kill or a crash cut short; no other copy writes here now.
   tw::RemoveStraySaveFiles(tw::IniPath);
   tw::RemoveStraySaveFiles(tw::JobListPath);
+  tw::RemoveStraySaveFiles(folder + "/Snooze.dat");
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tidewarden"));

@@ -5,7 +5,9 @@
 #include <QScreen>
 #include <QWindow>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <filesystem>
 
 #include "clock/FrmTime.h"
 #include "core/FileWrite.h"
@@ -73,7 +75,8 @@ class QtDueTimer : public DueTimer {
 // Every note that comes due opens a pop-up of its own, without an owner.
 class NoteWindows : public NotePopups {
  public:
-  bool ShowNote(const std::u16string& note_text, const std::u16string& now_text) override {
+  bool ShowNote(const std::u16string& /*name*/, const std::u16string& note_text,
+                const std::u16string& now_text) override {
     auto* note = new frmNotes();
     note->show();
     note->FormTime(note_text, now_text);
@@ -99,11 +102,11 @@ void DrawStatusText(QImage& dc, const std::u16string& text) {
                  QStringLiteral("Arial Unicode MS"), 12, kFontBold);
 }
 
-// Runs a menu built from the items, the first one the default; the chosen command or 0.
+// Runs a menu built from the items, command 1 the default; the chosen command or 0.
 int RunMenu(const std::vector<MenuItemSpec>& items, QWidget* owner) {
   clsPopupMenu menu;
   for (const MenuItemSpec& item : items) menu.AddMenuItem(Q(item.text), item.flags, item.command);
-  menu.SetMenuDefItem(0, true);
+  menu.SetMenuDefItem(1, false);  // command 1 of every menu: its first item, or show the window
   return menu.TrackMenu(owner);
 }
 
@@ -172,8 +175,19 @@ FrmMain::FrmMain(SingleInstanceLock* instance_lock)
       playback_(std::make_unique<Playback>(
           *wmp, *slider_h_, *slider_vol_h_, *toolbar_, [] { return PlayingStream; },
           [this] { scheduler_->RunSelectedJob(); })),
-      notes_(std::make_unique<NoteWindows>()),
-      scheduler_(std::make_unique<Scheduler>(*clock_, *list_, *playback_, *notes_, *job_timer_)) {
+      notifications_(std::make_unique<DesktopNotifications>()),
+      note_windows_(std::make_unique<NoteWindows>()),
+      notes_(std::make_unique<NoteDelivery>(
+          *note_windows_, *notifications_,
+          [wayland = QGuiApplication::platformName() == QLatin1String("wayland")] {
+            return ReadNoteStyle(IniPath, wayland);
+          })),
+      scheduler_(std::make_unique<Scheduler>(*clock_, *list_, *playback_, *notes_, *job_timer_)),
+      snooze_(JobListPath.empty()
+                  ? std::string()
+                  : (std::filesystem::path(JobListPath).parent_path() / "Snooze.dat").string()),
+      alarm_(std::make_unique<AlarmControl>(*scheduler_, *playback_, *notifications_, snooze_,
+                                            *clock_)) {
   LoadCommonControls(-1);
   setObjectName(QStringLiteral("FrmMain"));
   PicListView->setObjectName(QStringLiteral("PicListView"));
@@ -186,12 +200,21 @@ FrmMain::FrmMain(SingleInstanceLock* instance_lock)
   TimerSet.setObjectName(QStringLiteral("TimerSet"));
   TimerSet.setInterval(1000);
   scheduler_->ProcessEvents = [] { DoEvents(); };
-  // What the last run had to tell stays in the status line until the next run.
-  scheduler_->JobRan = [this](const ScheduleJob&, const std::u16string& problem) {
+  // What the last run had to tell stays in the status line until the next run, and goes out
+  // as a notification too.
+  scheduler_->JobRan = [this](const ScheduleJob& job, const std::u16string& problem) {
     run_notice_ = problem;
-    if (!problem.empty()) TimerSet_Timer();
+    if (problem.empty()) return;
+    TimerSet_Timer();
+    NotificationRequest request;
+    request.summary = Q(job.Name);
+    request.body = Q(problem).toHtmlEscaped();
+    notifications_->Notify(request);
   };
   scheduler_->SetDueTimer(due_timer_.get());
+  scheduler_->SetSnooze(&snooze_);
+  connect(alarm_.get(), &AlarmControl::Changed, this, &FrmMain::UpdateTrayTip);
+  connect(alarm_.get(), &AlarmControl::ShowMainWindow, this, &FrmMain::ShowFromElsewhere);
   for (QTimer* timer : {&tmrJob, &tmrDue}) connect(timer, &QTimer::timeout, this, &FrmMain::SchedulerPass);
   connect(&TimerSet, &QTimer::timeout, this, &FrmMain::TimerSet_Timer);
   // A wake from suspend or a clock change: the pass runs at once instead of up to 30 s late.
@@ -295,6 +318,10 @@ void FrmMain::Load() {
   if (TellSaveProblems) SetSaveProblemHandler(ShowSaveProblem);
   if (LoadJobsAtStart()) FillJobList();
   ShowJobFileProblem();
+  // A snooze left pending by the last run, while its job is still the one snoozed.
+  snooze_.Load();
+  snooze_.KeepOnlyIfIn(Jobs);
+  UpdateTrayTip();
 
   // 8. The status line with a static edge.
   ChangeWindowStyle(picStatusBar, GWL_EXSTYLE, WS_EX_STATICEDGE,
@@ -352,7 +379,9 @@ void FrmMain::ListView_Click(int /*item*/, int button) {
       Jobs[r].Enabled = !Jobs[r].Enabled;
       ListView_.RedrawItem(r);
       if (isVisible()) scheduler_->SaveTable();  // a failure is retried by the next pass
+      snooze_.KeepOnlyIfIn(Jobs);  // a job switched off sounds no more, snoozed or not
       scheduler_->ArmDueTimer();
+      UpdateTrayTip();
       break;
     default:
       break;
@@ -404,7 +433,16 @@ void FrmMain::OptionsMenu() {
 }
 
 void FrmMain::IconMenuClick() {
-  switch (RunMenu(TrayMenuItems(TimeForm), this)) {
+  switch (RunMenu(TrayMenuItems(TimeForm, alarm_->TrayState()), this)) {
+    case kTrayStopAlarm:
+      alarm_->StopAlarm();
+      break;
+    case kTraySnooze:
+      alarm_->SnoozeAlarm();
+      break;
+    case kTrayCancelSnooze:
+      alarm_->CancelSnooze();
+      break;
     case 1:
       // The window comes back; the icon stays and the program stays off the task bar.
       if (editing_) break;
@@ -437,6 +475,11 @@ void FrmMain::SwitchClock() {
     HideDesktopClock();
   }
   WriteIniValue(u"Setting", u"TimeForm", TimeForm, IniPath);
+}
+
+void FrmMain::UpdateTrayTip() {
+  const QString tip = Q(TrayTipText(alarm_->TrayState()));
+  if (tip != clsIcon.Tip()) clsIcon.IconTip(tip);
 }
 
 void FrmMain::OpenJobEditor(int index) {
@@ -476,6 +519,9 @@ void FrmMain::SetDone() {
     }
   }
   ShowJobFileProblem();
+  // A snooze of a job that the editor removed or changed is dropped.
+  snooze_.KeepOnlyIfIn(Jobs);
+  UpdateTrayTip();
   FillJobList();
   if (ListView_.ListCount() > 0) {
     EnableJobTimer(true);
@@ -491,12 +537,20 @@ void FrmMain::SetDone() {
 void FrmMain::TimerSet_Timer() {
   wmp->setEnableContextMenu(false);
   picStatusBar->Cls();
-  const std::u16string& notice = playback_->Guard().Notice();
-  const StatusInputs in{wmp->playState(),      PlayingStream, wmp->currentPositionString(),
-                        wmp->durationString(), notice.empty() ? wmp->status() : notice,
-                        clock_->Now(),         run_notice_};
+  std::u16string notice = playback_->Guard().Notice();
+  if (notice.empty()) notice = alarm_->ProblemNotice();
+  const StatusInputs in{wmp->playState(),
+                        PlayingStream,
+                        wmp->currentPositionString(),
+                        wmp->durationString(),
+                        notice.empty() ? wmp->status() : notice,
+                        clock_->Now(),
+                        run_notice_,
+                        alarm_->StatusSnoozeText()};
   DrawStatusText(picStatusBar->hDC(), StatusLineText(in));
   picStatusBar->Refresh();
+  // A snooze that ran or was dropped by a pass.
+  UpdateTrayTip();
 }
 
 void FrmMain::ShowJobFileProblem() {

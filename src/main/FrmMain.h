@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "main/AlarmControl.h"
 #include "main/ClockJumps.h"
 #include "main/MediaPlayer.h"
+#include "main/NoteDelivery.h"
+#include "main/Notifications.h"
 #include "main/Playback.h"
 #include "main/Scheduler.h"
+#include "main/Snooze.h"
 #include "ui/PictureBox.h"
 #include "ui/clsLictView.h"
 #include "ui/clsNotifyIcon.h"
@@ -103,6 +107,8 @@ class FrmMain : public QWidget {
   clsProgress& SliderVolH() { return SliderVolH_; }
   clsNotifyIcon& TrayIcon() { return clsIcon; }
   PictureBox& StatusBar() { return *picStatusBar; }
+  AlarmControl& Alarm() { return *alarm_; }
+  Snooze& JobSnooze() { return snooze_; }
   // One tick of the status line.
   void TimerSet_Timer();
 
@@ -130,6 +136,8 @@ class FrmMain : public QWidget {
   void IconMenuClick();
   // The desktop clock switch of both menus; writes "TimeForm".
   void SwitchClock();
+  // The tray icon's tip follows the sounding job and the pending snooze.
+  void UpdateTrayTip();
 
   // Tells the user once about a job file that could not be read.
   void ShowJobFileProblem();
@@ -166,8 +174,12 @@ class FrmMain : public QWidget {
   std::unique_ptr<DueTimer> due_timer_;
   std::unique_ptr<MediaPlayer> wmp;
   std::unique_ptr<Playback> playback_;
-  std::unique_ptr<NotePopups> notes_;
+  std::unique_ptr<NotificationService> notifications_;
+  std::unique_ptr<NotePopups> note_windows_;
+  std::unique_ptr<NoteDelivery> notes_;
   std::unique_ptr<Scheduler> scheduler_;
+  Snooze snooze_;
+  std::unique_ptr<AlarmControl> alarm_;
   WakeFromSleepSource wake_source_;
   ClockSetSource clock_set_source_;
 };

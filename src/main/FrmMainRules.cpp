@@ -15,14 +15,25 @@ std::u16string StatusLineText(const StatusInputs& in) {
     case kStatePlaying:
       if (in.playing_stream) return in.position + u" * " + in.status;
       return in.position + u" / " + in.duration + u" * " + in.status;
-    case kStateStopped:
     case kStateBuffering:
     case kStateTransitioning:
       return in.status;
+    case kStateStopped:
+      return in.snooze.empty() ? in.status : in.snooze;
     default:
-      return StatusClockText(in.now);
+      return in.snooze.empty() ? StatusClockText(in.now) : in.snooze;
   }
 }
+
+std::u16string ShortTimeText(DateTime value) {
+  const DateFields f = FieldsFromDate(value);
+  const int h12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s %02d:%02d", f.hour < 12 ? "上午" : "下午", h12, f.minute);
+  return Utf8ToUtf16(buf);
+}
+
+std::u16string SnoozeUntilText(DateTime due) { return u"貪睡至 " + ShortTimeText(due); }
 
 std::u16string StatusClockText(DateTime now) {
   const DateFields f = FieldsFromDate(now);
@@ -69,8 +80,31 @@ std::vector<MenuItemSpec> OptionsMenuItems(int song_loop, int start_play, int ti
           ClockItem(time_form, 3)};
 }
 
-std::vector<MenuItemSpec> TrayMenuItems(int time_form) {
-  return {{u"顯示主畫面", 0, 1}, ClockItem(time_form, 2), {u"離開本軟體", 0, 3}};
+std::vector<MenuItemSpec> TrayMenuItems(int time_form, const TrayAlarm& alarm) {
+  std::vector<MenuItemSpec> items;
+  if (!alarm.sounding.empty()) {
+    items.push_back({u"停止鬧鐘", 0, kTrayStopAlarm});
+    const std::u16string minutes = ToU16(std::to_string(alarm.snooze_minutes));
+    items.push_back({u"貪睡 " + minutes + u" 分鐘", 0, kTraySnooze});
+  }
+  if (!alarm.snoozed.empty()) {
+    const std::u16string due = ShortTimeText(alarm.snooze_due);
+    items.push_back({u"取消貪睡（" + due + u"）", 0, kTrayCancelSnooze});
+  }
+  if (!items.empty()) items.push_back({u"", kMenuSeparator, 0});
+  items.push_back({u"顯示主畫面", 0, 1});
+  items.push_back(ClockItem(time_form, 2));
+  items.push_back({u"離開本軟體", 0, 3});
+  return items;
+}
+
+std::u16string TrayTipText(const TrayAlarm& alarm) {
+  std::u16string tip = u"Tidewarden";
+  if (!alarm.sounding.empty()) tip += u"\n鬧鐘響起：" + alarm.sounding;
+  if (!alarm.snoozed.empty()) {
+    tip += u"\n" + SnoozeUntilText(alarm.snooze_due) + u"：" + alarm.snoozed;
+  }
+  return tip;
 }
 
 std::vector<DueWhileEditing> JobsDueWhileEditing(const std::vector<ScheduleJob>& opened,

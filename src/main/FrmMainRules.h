@@ -20,12 +20,15 @@ struct StatusInputs {
   std::u16string status;    // the player's own status text
   DateTime now = 0;
   std::u16string notice;    // what the last job run had to tell (an application that did not start)
+  std::u16string snooze;    // "貪睡至 上午 07:10" while a snooze is pending, else empty
 };
 
 // The status line: position and status while playing (with the length for a file); else the
 // notice when there is one; else the status alone while stopped, buffering or opening, else
-// the clock.
+// the clock. A pending snooze is shown instead of the stopped status and the clock.
 std::u16string StatusLineText(const StatusInputs& in);
+// "上午 07:10": the time of day on the 12-hour clock with its designator, to the minute.
+std::u16string ShortTimeText(DateTime value);
 // "2011 年 02 月 21 日 - 下午 03 時 04 分 05 秒".
 std::u16string StatusClockText(DateTime now);
 
@@ -67,8 +70,26 @@ inline bool SwitchOn(int value) { return value == 1; }
 
 // The options menu of the toolbar's fourth button: continuous play, autostart, the clock.
 std::vector<MenuItemSpec> OptionsMenuItems(int song_loop, int start_play, int time_form);
-// The tray menu: show the main window, the clock switch, exit.
-std::vector<MenuItemSpec> TrayMenuItems(int time_form);
+// What the tray menu and its tip say of the alarm.
+struct TrayAlarm {
+  std::u16string sounding;       // the name of the job that sounds now; empty when none
+  int snooze_minutes = 10;
+  std::u16string snoozed;        // the name of the job of the pending snooze; empty when none
+  DateTime snooze_due = 0;
+};
+// Tray menu commands of the alarm.
+inline constexpr int kTrayStopAlarm = 4;
+inline constexpr int kTraySnooze = 5;
+inline constexpr int kTrayCancelSnooze = 6;
+
+// The tray menu: show the main window (the default item), the clock switch, exit; while a job
+// sounds "停止鬧鐘" and "貪睡 N 分鐘" above them, while a snooze is pending
+// "取消貪睡（上午 07:10）", then a separator.
+std::vector<MenuItemSpec> TrayMenuItems(int time_form, const TrayAlarm& alarm = {});
+// The tray icon's tip: "Tidewarden", and a line for the sounding job and the pending snooze.
+std::u16string TrayTipText(const TrayAlarm& alarm);
+// "貪睡至 上午 07:10".
+std::u16string SnoozeUntilText(DateTime due);
 
 // A job that came due while the editor held the table and that the editor left as it was:
 // still on, the same repeat, its next run still on the series it had (the editor and the

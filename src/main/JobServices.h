@@ -54,11 +54,13 @@ class JobPlayer {
   virtual void FileMissing(const std::u16string& /*path*/) {}
 };
 
-// Opens a new note pop-up without an owner and shows the note with the time it came up.
+// Shows a note job's note (as the job keeps it) with the time it came up: a new pop-up without
+// an owner, a desktop notification titled with the job's name, or both.
 class NotePopups {
  public:
   virtual ~NotePopups() = default;
-  virtual bool ShowNote(const std::u16string& note_text, const std::u16string& now_text) = 0;
+  virtual bool ShowNote(const std::u16string& name, const std::u16string& note_text,
+                        const std::u16string& now_text) = 0;
 };
 
 }  // namespace tw

@@ -66,7 +66,12 @@ Playback::Playback(AudioPlayer& player, PlayerSlider& slider_h, PlayerSlider& sl
     SliderH.SetValue(0);
     ShowStopButton(true);
   });
-  connect(&guard_, &AlarmGuard::FallbackEnded, this, [this] { ShowStopButton(false); });
+  connect(&guard_, &AlarmGuard::FallbackEnded, this, [this] {
+    ShowStopButton(false);
+    EndSound();
+  });
+  sound_check_.setInterval(kSoundCheckMs);
+  connect(&sound_check_, &QTimer::timeout, this, &Playback::CheckSound);
 }
 
 void Playback::SetUp() {
@@ -95,6 +100,25 @@ void Playback::ShowStopButton(bool playing) {
   }
 }
 
+void Playback::BeginSound() {
+  sounding_ = true;
+  sound_check_.start();
+}
+
+void Playback::EndSound() {
+  if (!sounding_) return;
+  sounding_ = false;
+  sound_check_.stop();
+  emit SoundEnded();
+}
+
+void Playback::CheckSound() {
+  // A file's end and failures are the progress timer's; retries and the fallback the guard's.
+  if (TimerVis.isActive() || guard_.Watching() || guard_.FallbackPlaying()) return;
+  const int state = wmp.playState();
+  if (state == kStateStopped || state == kStateUndefined) EndSound();
+}
+
 bool Playback::StopPlayback() {
   guard_.Cancel();
   wmp.close();
@@ -103,6 +127,7 @@ bool Playback::StopPlayback() {
   SliderH.SetEnabled(false);
   SliderH.SetValue(0);
   TimerVis.stop();
+  EndSound();
   return true;
 }
 
@@ -110,7 +135,10 @@ bool Playback::StartStream(const std::u16string& url) {
   wmp.setURL(url);
   const bool ok = wmp.play();
   ShowStopButton(true);
-  if (ok) guard_.WatchStream(url, AlarmSettingsSource());
+  if (ok) {
+    BeginSound();
+    guard_.WatchStream(url, AlarmSettingsSource());
+  }
   return ok;
 }
 
@@ -122,12 +150,16 @@ bool Playback::StartFile(const std::u16string& path) {
   SliderH.SetMax(wmp.duration());
   SliderH.SetEnabled(true);
   TimerVis.start();
-  if (ok) guard_.WatchFile(path, AlarmSettingsSource());
+  if (ok) {
+    BeginSound();
+    guard_.WatchFile(path, AlarmSettingsSource());
+  }
   return ok;
 }
 
 void Playback::FileMissing(const std::u16string& path) {
   guard_.FileMissing(path, AlarmSettingsSource());
+  if (guard_.FallbackPlaying()) BeginSound();
 }
 
 void Playback::TimerVis_Timer() {
@@ -143,6 +175,8 @@ void Playback::TimerVis_Timer() {
     SliderH.SetEnabled(false);
     SliderH.SetValue(0);
     TimerVis.stop();
+    // While the guard watches, it tries the fallback next: the sound is not over.
+    if (!guard_.Watching()) EndSound();
     return;
   }
   if (!at_length) {

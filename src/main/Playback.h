@@ -76,6 +76,12 @@ class Playback : public QObject, public JobPlayer {
 
   // Watches that a job's audio is heard, and plays the fallback sound when it is not.
   AlarmGuard& Guard() { return guard_; }
+  // A job's sound (or the fallback in its place) is on: from a start until it is stopped, the
+  // file ends, the fallback has played its time or the stream stopped by itself. SoundEnded
+  // says when it goes off.
+  bool Sounding() const { return sounding_; }
+  // How often a stream that nobody watches any more is looked at, to notice that it stopped.
+  static constexpr int kSoundCheckMs = 500;
   // Where the guard reads its settings; Setting.ini unless a test puts in others.
   std::function<AlarmSettings()> AlarmSettingsSource;
 
@@ -85,8 +91,15 @@ class Playback : public QObject, public JobPlayer {
   void SliderH_PostRender(bool enabled);
   void SliderVolH_PostRender(bool enabled);
 
+ signals:
+  void SoundEnded();
+
  private:
   void ShowStopButton(bool playing);
+  void BeginSound();
+  void EndSound();
+  // A stream left to itself (the guard no longer watches) that has stopped ends the sound.
+  void CheckSound();
 
   AudioPlayer& wmp;
   PlayerSlider& SliderH;
@@ -96,6 +109,8 @@ class Playback : public QObject, public JobPlayer {
   std::function<void()> run_selected_job_;
   QTimer TimerVis;
   AlarmGuard guard_;
+  bool sounding_ = false;
+  QTimer sound_check_;
 };
 
 }  // namespace tw

@@ -51,6 +51,10 @@ void Scheduler::ArmDueTimer() {
     // A job already due is the next tick's: one that cannot run must not be tried in a loop.
     if (at > now && at < nearest) nearest = at;
   }
+  if (snooze_ != nullptr && snooze_->Pending() && std::isfinite(snooze_->Pending()->due)) {
+    const int64_t at = ToLinearMs(snooze_->Pending()->due);
+    if (at > now && at < nearest) nearest = at;
+  }
   if (nearest == INT64_MAX || nearest - now >= timer_.RemainingTime()) return;
   due_timer_->Arm(static_cast<int>(nearest - now) + 1);  // just past the due moment
 }
@@ -119,6 +123,12 @@ void Scheduler::Pass() {
     }
   }
 
+  // The snoozed job, after the rows: one that came due of itself has run and ended its snooze.
+  if (snooze_ != nullptr && snooze_->DueAt(clock_.Now())) RunDueSnooze();
+  if (snooze_ != nullptr && snooze_->Pending()) {
+    nearest = std::min(nearest, MinuteBoundariesBetween(clock_.Now(), snooze_->Pending()->due));
+  }
+
   // One write for the pass; a table that could not be written is tried again.
   if (unwritten || SavePending) SaveTable();
 
@@ -169,22 +179,41 @@ bool Scheduler::RunJob(ScheduleJob& job) {
   return true;
 }
 
+bool Scheduler::StartSound(const ScheduleJob& job, bool snoozed) {
+  if (SoundStarting) SoundStarting(job);
+  bool started = player_.StopPlayback();
+  if (started && job.MediaType == kMediaRadio) {
+    PlayingStream = true;
+    started = player_.StartStream(job.Source);
+  } else if (started) {
+    PlayingStream = false;
+    if (!PathExists(job.Source)) {
+      player_.FileMissing(job.Source);
+    } else {
+      started = player_.StartFile(job.Source);
+    }
+  }
+  if (SoundStarted) SoundStarted(job, snoozed, started);
+  return started;
+}
+
+void Scheduler::RunDueSnooze() {
+  const int index = snooze_->JobIndex(Jobs);
+  snooze_->Clear();
+  // Gone, edited or switched off since: nothing sounds. Its times stay as they are.
+  if (index < 0) return;
+  // Its row is the selected one, as after any run, so that continuous play follows it.
+  if (index < list_.ListCount()) list_.SelectOnly(index);
+  StartSound(Jobs[static_cast<size_t>(index)], true);
+}
+
 bool Scheduler::RunJobInMemory(ScheduleJob& job) {
   std::u16string problem;
-  const bool sounds = job.MediaType == kMediaRadio || job.MediaType == kMediaMusic;
-  if (sounds && !player_.StopPlayback()) return false;
   switch (job.MediaType) {
     case kMediaRadio:
-      PlayingStream = true;
-      if (!player_.StartStream(job.Source)) return false;
-      break;
     case kMediaMusic:
-      PlayingStream = false;
-      if (!PathExists(job.Source)) {
-        player_.FileMissing(job.Source);
-      } else if (!player_.StartFile(job.Source)) {
-        return false;
-      }
+      if (!StartSound(job, false)) return false;
+      if (snooze_ != nullptr) snooze_->JobRan(job);
       break;
     case kMediaApplication:
       // A program that does not start is told; the job moves on all the same.
@@ -194,7 +223,7 @@ bool Scheduler::RunJobInMemory(ScheduleJob& job) {
       }
       break;
     case kMediaNote:
-      if (!notes_.ShowNote(job.Source, FormatGeneralDate(clock_.Now()))) return false;
+      if (!notes_.ShowNote(job.Name, job.Source, FormatGeneralDate(clock_.Now()))) return false;
       break;
     default:
       break;

@@ -10,6 +10,7 @@
 #include "core/FileWrite.h"
 #include "core/Jobs.h"
 #include "main/JobServices.h"
+#include "main/Snooze.h"
 
 namespace tw {
 
@@ -62,8 +63,11 @@ class Scheduler {
 
   // The due timer, when there is one (the main window's); it stays off while tmrJob is off.
   void SetDueTimer(DueTimer* timer) { due_timer_ = timer; }
-  // Arms it for the nearest enabled job when that comes due before the next tick, else
-  // disarms it. Passes, switching on and off call it; so does every other table change.
+  // The pending snooze, when there is one to keep: a pass sounds the snoozed job again once it
+  // is due (its times stay as they are), and any run of that job ends the snooze.
+  void SetSnooze(Snooze* snooze) { snooze_ = snooze; }
+  // Arms it for the nearest enabled job (or the pending snooze) when that comes due before the
+  // next tick, else disarms it. Passes, switching on and off call it; so does every other table change.
   void ArmDueTimer();
 
   // Carries out one job now, moves its times on and writes the table; false when a step
@@ -99,6 +103,10 @@ class Scheduler {
   std::function<bool(const std::u16string&)> PathExists;
   // Writes the job table; SaveJobs unless a test puts in another.
   std::function<SaveResult()> Save;
+  // Told around each start of a radio or music job's sound: before the player is stopped for
+  // it, and after the start (started false when it failed). `snoozed` marks a snoozed run.
+  std::function<void(const ScheduleJob& job)> SoundStarting;
+  std::function<void(const ScheduleJob& job, bool snoozed, bool started)> SoundStarted;
 
  private:
   JobClock& clock_;
@@ -108,11 +116,16 @@ class Scheduler {
   JobTimer& timer_;
   // RunJob without the write.
   bool RunJobInMemory(ScheduleJob& job);
+  // Stops what plays and starts a radio or music job's sound; false when a step failed.
+  bool StartSound(const ScheduleJob& job, bool snoozed);
+  // The snoozed job sounds again when its snooze is due; the snooze is done either way.
+  void RunDueSnooze();
   // When the wall clock has gone back since the last pass, jobs whose next run now lies more
   // than a step ahead come back to their first slot after now; true when one moved.
   bool FollowClockBack();
 
   DueTimer* due_timer_ = nullptr;
+  Snooze* snooze_ = nullptr;
   bool wanted_on_ = false;  // the last EnableJobTimer asked for on
   uint64_t switched_off_ = 0;  // how many times the scheduler was switched off
   bool seen_clock_ = false;  // the two clocks as the last pass read them

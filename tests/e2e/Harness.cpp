@@ -1,7 +1,11 @@
 #include "Harness.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,6 +13,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -428,6 +433,88 @@ std::vector<std::string> JobFileLines(const std::string& bytes) {
     lines.push_back(text.substr(start, at - start));
   }
   return lines;
+}
+
+LiveStation::LiveStation() {
+  listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(listen_fd_, 4) != 0 ||
+      ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    return;
+  }
+  port_ = ntohs(addr.sin_port);
+  server_ = std::jthread([this](std::stop_token stop) { Serve(stop); });
+}
+
+LiveStation::~LiveStation() {
+  server_ = {};  // asks the thread to stop and waits for it
+  if (listen_fd_ >= 0) ::close(listen_fd_);
+}
+
+std::string LiveStation::Url() const {
+  return "http://127.0.0.1:" + std::to_string(port_) + "/live.wav";
+}
+
+void LiveStation::Serve(std::stop_token stop) {
+  while (!stop.stop_requested()) {
+    pollfd p{listen_fd_, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    ++listeners_;
+    Stream(fd, stop);
+    ::close(fd);
+  }
+}
+
+void LiveStation::Stream(int fd, std::stop_token stop) {
+  // The request, up to its empty line.
+  std::string request;
+  char buf[1024];
+  while (request.find("\r\n\r\n") == std::string::npos && !stop.stop_requested()) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) return;
+    request.append(buf, static_cast<size_t>(n));
+  }
+  constexpr uint32_t kRate = 22050;
+  constexpr uint32_t kUnknown = 0xFFFFFFFF;  // a stream's length
+  const auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  const auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  std::string pending = "HTTP/1.0 200 OK\r\nContent-Type: audio/wav\r\n\r\nRIFF" + u32(kUnknown) +
+                        "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(kRate) + u32(kRate * 2) + u16(2) +
+                        u16(16) + "data" + u32(kUnknown);
+  uint64_t sample = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while (!stop.stop_requested()) {
+    // A fifth of a second ahead of the clock, so that the player does not run dry.
+    const double heard = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    while (sample < static_cast<uint64_t>((heard + 0.2) * kRate)) {
+      const auto v = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * static_cast<double>(sample) / kRate));
+      pending.push_back(static_cast<char>(v & 0xFF));
+      pending.push_back(static_cast<char>((v >> 8) & 0xFF));
+      ++sample;
+    }
+    while (!pending.empty()) {
+      const ssize_t n = ::send(fd, pending.data(), pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) {
+        pending.erase(0, static_cast<size_t>(n));
+      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        break;  // the listener is not reading; later
+      } else if (n < 0 && errno != EINTR) {
+        return;  // the listener went away
+      }
+    }
+    // A listener that hung up shows as readable with nothing to read.
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && ::recv(fd, buf, sizeof buf, MSG_DONTWAIT) == 0) return;
+    std::this_thread::sleep_for(20ms);
+  }
 }
 
 Geometry WindowGeometry(XSession& x, const std::string& window) {

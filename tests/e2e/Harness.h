@@ -3,6 +3,7 @@
 // (Xvfb with openbox as window manager and trayer as tray), driven with xdotool.
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -136,6 +137,29 @@ std::vector<std::string> JobFileLines(const std::string& bytes);
 
 // A 16-bit mono WAV of a 440 Hz tone.
 std::string ToneWav(double seconds);
+
+// A radio station on 127.0.0.1: it sends each listener a WAV of a 440 Hz tone without end, at
+// the pace it is heard. Audio written to a file (the pcm output, which writes as fast as it is
+// fed) then grows in real time while the program plays the station and stops growing when it
+// stops. One listener at a time.
+class LiveStation {
+ public:
+  LiveStation();
+  ~LiveStation();
+  LiveStation(const LiveStation&) = delete;
+  LiveStation& operator=(const LiveStation&) = delete;
+  std::string Url() const;
+  // How many times a player connected.
+  int Listeners() const { return listeners_; }
+
+ private:
+  void Serve(std::stop_token stop);
+  void Stream(int fd, std::stop_token stop);
+  int listen_fd_ = -1;
+  int port_ = 0;
+  std::atomic<int> listeners_{0};
+  std::jthread server_;
+};
 
 // A window's position and size as xdotool reports them.
 struct Geometry {

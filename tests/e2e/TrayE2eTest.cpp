@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -26,9 +27,8 @@ class TrayE2e : public ::testing::Test {
     fs::create_directories(home_);
   }
 
-  void Start(const std::vector<std::string>& args = {}) {
-    LaunchOptions options;
-    options.extra_env["TW_MPV_AO"] = "null";
+  void Start(const std::vector<std::string>& args = {}, LaunchOptions options = {}) {
+    if (options.extra_env.count("TW_MPV_AO") == 0) options.extra_env["TW_MPV_AO"] = "null";
     options.args = args;
     run_.emplace(x_, home_, dir_ / "run", options);
   }
@@ -132,6 +132,79 @@ TEST_F(TrayE2e, HiddenStartGoesStraightToTheTray) {
   EXPECT_FALSE(MainWindow().has_value());
   ClickIcon(*Icon(), "1");
   ASSERT_TRUE(WaitUntil([&] { return MainWindow().has_value(); }, 5s)) << run_->Report();
+  run_->process().Signal(SIGTERM);
+  EXPECT_TRUE(run_->process().WaitExit(10s));
+}
+
+// While a job sounds the tray menu has "停止鬧鐘" and "貪睡 N 分鐘" above its items, and while a
+// snooze is pending "取消貪睡（…）"; each does what it says (the audio written to a file shows it).
+TEST_F(TrayE2e, TheTrayMenuStopsSnoozesAndCancelsTheAlarm) {
+  LiveStation station;
+  WriteFile(home_ + "/Setting.ini", "[Setting]\r\nSavedVolume=100\r\nSnoozeMinutes=5\r\n");
+  WriteFile(home_ + "/JobList.dbs",
+            JobFile({"2|1|1|0\t晨間電台\t" + station.Url() + "\t上午 12:00:00\t2026/12/18 上午 07:00:00",
+                     "2|1|1|0\t再響\t" + station.Url() + "\t上午 12:00:00\t2026/12/18 上午 07:00:20"}));
+  LaunchOptions options;
+  // Time to start before the first job comes due: a job that is past at start is moved on.
+  options.fake_time = "2026-12-18 06:59:50";
+  options.extra_env["TW_MPV_AO"] = "pcm";
+  Start({"--hidden"}, options);
+  const std::string dump = home_ + "/audiodump.wav";
+  const auto size = [&] {
+    std::error_code ec;
+    const auto n = fs::file_size(dump, ec);
+    return ec ? uintmax_t{0} : n;
+  };
+  const auto sounds = [&] {
+    const uintmax_t before = size();
+    return WaitUntil([&] { return size() != before; }, 3s, 20ms);
+  };
+  const auto silent = [&] {
+    std::this_thread::sleep_for(1s);  // a second to stop in
+    const uintmax_t before = size();
+    std::this_thread::sleep_for(1500ms);
+    return size() == before;
+  };
+  // Opens the tray menu, saves the screen, then presses the keys.
+  const auto menu = [&](const std::string& shot, const std::vector<std::string>& keys) {
+    ClickIcon(*Icon(), "3");
+    ASSERT_TRUE(WaitUntil([&] { return Others().size() == 2; }, 5s)) << "no tray menu";
+    const std::string png = (fs::temp_directory_path() / shot).string();
+    ASSERT_TRUE(x_.Screenshot(png));
+    std::printf("screenshot: %s\n", png.c_str());
+    std::vector<std::string> args{"key"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    x_.Xdotool(args);
+    ASSERT_TRUE(WaitUntil([&] { return Others().size() == 1; }, 5s)) << "the menu stayed open";
+  };
+  ASSERT_TRUE(WaitUntil([&] { return Icon().has_value(); }, 15s)) << run_->Report();
+
+  // The first job sounds: "停止鬧鐘", the first item, silences it.
+  ASSERT_TRUE(WaitUntil([&] { return size() > 0; }, 30s)) << run_->Report();
+  ASSERT_TRUE(sounds()) << "the first job does not sound";
+  ASSERT_NO_FATAL_FAILURE(menu("tidewarden-tray-alarm.png", {"Down", "Return"}));
+  EXPECT_TRUE(silent()) << "still sounding after 停止鬧鐘";
+
+  // The second one: "貪睡 5 分鐘" silences it and leaves the snooze pending.
+  ASSERT_TRUE(WaitUntil([&] { return sounds(); }, 40s)) << "the second job does not sound";
+  ASSERT_NO_FATAL_FAILURE(menu("tidewarden-tray-snooze.png", {"Down", "Down", "Return"}));
+  EXPECT_TRUE(silent()) << "still sounding after 貪睡";
+  ASSERT_TRUE(fs::exists(home_ + "/Snooze.dat"));
+  EXPECT_NE(ReadFile(home_ + "/Snooze.dat").find("再響"), std::string::npos);
+
+  // The main window's status line says until when (looked at in the screenshot).
+  ClickIcon(*Icon(), "3");
+  ASSERT_TRUE(WaitUntil([&] { return Others().size() == 2; }, 5s)) << "no tray menu";
+  x_.Xdotool({"key", "Down", "Down", "Return"});  // 顯示主畫面, past the separator
+  ASSERT_TRUE(WaitUntil([&] { return MainWindow().has_value(); }, 5s)) << run_->Report();
+  std::this_thread::sleep_for(1500ms);  // a tick of the status line
+  const std::string window_shot = (fs::temp_directory_path() / "tidewarden-snoozed.png").string();
+  ASSERT_TRUE(x_.Screenshot(window_shot));
+  std::printf("screenshot: %s\n", window_shot.c_str());
+
+  // "取消貪睡（上午 07:05）", now the first item, drops it.
+  ASSERT_NO_FATAL_FAILURE(menu("tidewarden-tray-cancel.png", {"Down", "Return"}));
+  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(home_ + "/Snooze.dat"); }, 3s));
   run_->process().Signal(SIGTERM);
   EXPECT_TRUE(run_->process().WaitExit(10s));
 }

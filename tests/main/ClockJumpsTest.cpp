@@ -20,42 +20,10 @@
 #include <string>
 
 #include "PlayerTestMedia.h"
+#include "PrivateBus.h"
 
 namespace tw {
 namespace {
-
-// A dbus-daemon of our own, started for one test and made the process's system bus.
-class PrivateBus {
- public:
-  PrivateBus() {
-    address_ = "unix:path=" + dir_.path().toStdString() + "/bus";
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      // Its output would keep the test's pipes open after the test has ended.
-      const int null_fd = ::open("/dev/null", O_WRONLY);
-      ::dup2(null_fd, 1);
-      ::dup2(null_fd, 2);
-      ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile",
-               ("--address=" + address_).c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    const std::string socket = dir_.path().toStdString() + "/bus";
-    for (int i = 0; i < 100 && ::access(socket.c_str(), F_OK) != 0; ++i) ::usleep(20000);
-    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
-  }
-  ~PrivateBus() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& address() const { return address_; }
-
- private:
-  QTemporaryDir dir_;
-  std::string address_;
-  pid_t pid_ = -1;
-};
 
 // Plays logind on the private bus: owns its name and sends PrepareForSleep.
 class FakeLogind {
@@ -78,8 +46,8 @@ class FakeLogind {
 };
 
 // The bus of this test process: the system bus connection is made once per process.
-PrivateBus& Bus() {
-  static PrivateBus bus;
+test::PrivateBus& Bus() {
+  static test::PrivateBus bus("DBUS_SYSTEM_BUS_ADDRESS");
   return bus;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Text.h"
 #include "main/MediaPlayer.h"
 
 namespace tw {
@@ -18,24 +19,41 @@ TEST(FrmMainRulesTest, StatusLineByPlayerState) {
   struct Case {
     int state;
     bool stream;
+    std::u16string snooze;
     std::u16string want;
   };
+  const std::u16string snooze = u"貪睡至 上午 07:10";
   const Case cases[] = {
-      {kStatePlaying, false, u"01:05 / 03:20 * 播放中"},
-      {kStatePlaying, true, u"01:05 * 播放中"},
-      {kStateStopped, false, u"播放中"},
-      {kStateBuffering, true, u"播放中"},
-      {kStateTransitioning, false, u"播放中"},
-      {kStateUndefined, false, clock},
-      {2, false, clock},  // paused and every other state show the clock
+      {kStatePlaying, false, u"", u"01:05 / 03:20 * 播放中"},
+      {kStatePlaying, true, u"", u"01:05 * 播放中"},
+      {kStateStopped, false, u"", u"播放中"},
+      {kStateBuffering, true, u"", u"播放中"},
+      {kStateTransitioning, false, u"", u"播放中"},
+      {kStateUndefined, false, u"", clock},
+      {2, false, u"", clock},  // paused and every other state show the clock
+      // A pending snooze takes the place of the clock and of the stopped player's status;
+      // whatever plays meanwhile is shown as always.
+      {kStateUndefined, false, snooze, snooze},
+      {kStateStopped, false, snooze, snooze},
+      {2, false, snooze, snooze},
+      {kStatePlaying, true, snooze, u"01:05 * 播放中"},
+      {kStateTransitioning, true, snooze, u"播放中"},
   };
   for (const Case& c : cases) {
-    StatusInputs in{c.state, c.stream, u"01:05", u"03:20", u"播放中", now, u""};
+    StatusInputs in{c.state, c.stream, u"01:05", u"03:20", u"播放中", now, u"", c.snooze};
     EXPECT_EQ(StatusLineText(in), c.want) << "state " << c.state << " stream " << c.stream;
     // A notice of the last run stands in for everything but what plays.
     in.notice = u"無法執行應用程式：找不到程式「x」";
     EXPECT_EQ(StatusLineText(in), c.state == kStatePlaying ? c.want : in.notice) << "state " << c.state;
   }
+}
+
+TEST(FrmMainRulesTest, ShortTimeAndSnoozeTexts) {
+  EXPECT_EQ(ShortTimeText(At(2026, 12, 18, 7, 10, 59)), u"上午 07:10");
+  EXPECT_EQ(ShortTimeText(At(2026, 12, 18, 0, 5, 0)), u"上午 12:05");
+  EXPECT_EQ(ShortTimeText(At(2026, 12, 18, 12, 0, 0)), u"下午 12:00");
+  EXPECT_EQ(ShortTimeText(At(2026, 12, 18, 23, 59, 0)), u"下午 11:59");
+  EXPECT_EQ(SnoozeUntilText(At(2026, 12, 18, 7, 10, 0)), u"貪睡至 上午 07:10");
 }
 
 TEST(FrmMainRulesTest, ClockTextUsesTheTwelveHourClockWithItsDesignator) {
@@ -85,6 +103,41 @@ TEST(FrmMainRulesTest, SwitchMenusTickOnlyWhatIsOne) {
                                                          {u"隱藏小時鐘", kMenuChecked, 2},
                                                          {u"離開本軟體", 0, 3}}));
   EXPECT_EQ(TrayMenuItems(0)[1], (MenuItemSpec{u"顯示小時鐘", 0, 2}));
+}
+
+// While a job sounds and while a snooze is pending the tray menu has the alarm's items above
+// its own three, and the tip names the job.
+TEST(FrmMainRulesTest, TrayMenuAndTipOfTheAlarm) {
+  const DateTime due = At(2026, 12, 18, 7, 10, 0);
+  const std::vector<MenuItemSpec> own{
+      {u"顯示主畫面", 0, 1}, {u"顯示小時鐘", 0, 2}, {u"離開本軟體", 0, 3}};
+  const MenuItemSpec separator{u"", kMenuSeparator, 0};
+  const MenuItemSpec stop{u"停止鬧鐘", 0, kTrayStopAlarm};
+  const MenuItemSpec cancel{u"取消貪睡（上午 07:10）", 0, kTrayCancelSnooze};
+  const auto with = [&](std::vector<MenuItemSpec> top) {
+    top.insert(top.end(), own.begin(), own.end());
+    return top;
+  };
+  struct Case {
+    TrayAlarm alarm;
+    std::vector<MenuItemSpec> items;
+    std::u16string tip;
+  };
+  const Case cases[] = {
+      {{}, own, u"Tidewarden"},
+      {{u"早安電台", 10, u"", 0},
+       with({stop, {u"貪睡 10 分鐘", 0, kTraySnooze}, separator}),
+       u"Tidewarden\n鬧鐘響起：早安電台"},
+      {{u"", 5, u"早安電台", due}, with({cancel, separator}),
+       u"Tidewarden\n貪睡至 上午 07:10：早安電台"},
+      {{u"午休", 1, u"早安電台", due},
+       with({stop, {u"貪睡 1 分鐘", 0, kTraySnooze}, cancel, separator}),
+       u"Tidewarden\n鬧鐘響起：午休\n貪睡至 上午 07:10：早安電台"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TrayMenuItems(0, c.alarm), c.items) << Utf16ToUtf8(c.tip);
+    EXPECT_EQ(TrayTipText(c.alarm), c.tip);
+  }
 }
 
 // Which jobs get their due time back when the editor closes: opened at 10:00, closed at 10:07,

@@ -21,9 +21,11 @@
 
 #include "PlayerTestMedia.h"
 #include "clock/FrmTime.h"
+#include "core/Ini.h"
 #include "core/Jobs.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "main/FrmMainRules.h"
 #include "ui/JobKindIcons.h"
 #include "ui/clsPopupMenu.h"
 
@@ -64,6 +66,9 @@ class FrmMainTest : public ::testing::Test {
     test::EnsureQtApp();
     ::setenv("TW_MPV_AO", "null", 1);
     ::setenv("XDG_CONFIG_HOME", dir_.filePath("config").toUtf8().constData(), 1);
+    // No session bus: no notification reaches the desktop of whoever runs the tests.
+    const QString no_bus = QStringLiteral("unix:path=") + dir_.filePath(QStringLiteral("no-bus"));
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", no_bus.toUtf8().constData(), 1);
     saved_ = {IniPath, JobListPath, SongLoop, StartPlay, TimeForm};
     IniPath = dir_.filePath("Setting.ini").toStdString();
     JobListPath = dir_.filePath("JobList.dbs").toStdString();
@@ -404,6 +409,64 @@ TEST_F(FrmMainTest, LeavingWhileTheEditorIsOpenWritesTheTableAsItWasGiven) {
   EXPECT_EQ(Utf16ToUtf8(file[0].Name), "A");
   EXPECT_FALSE(file[0].Enabled);
   EXPECT_EQ(Utf16ToUtf8(file[1].Name), "B");
+}
+
+// While a job sounds the tray menu stops it or snoozes it, a pending snooze is cancelled there,
+// and the tip tells of both; a snooze whose job the editor changed is dropped when it closes.
+TEST_F(FrmMainTest, TheTrayMenuStopsAndSnoozesASoundingJob) {
+  const std::string wav = dir_.filePath("tone.wav").toStdString();
+  test::WriteBytes(wav, test::MakeWav(30));
+  WriteJobs("2|1|1|1\t晨曲\t" + wav + "\t上午 12:00:00\t2030/1/1 上午 07:00:00\r\n");
+  IniWrite(IniPath, u"Setting", u"SnoozeMinutes", u"3");
+  FrmMain w;
+  FakeEditor editor;
+  w.SetJobEditor(&editor);
+  w.Load();
+  w.show();
+  const std::vector<Item> own{{"顯示主畫面", false, true}, {"顯示小時鐘"}, {"離開本軟體"}};
+  EXPECT_EQ(Tray(w, 0), own);
+  EXPECT_EQ(w.TrayIcon().Tip().toStdString(), "Tidewarden");
+
+  w.RunSelectedJob();
+  ASSERT_TRUE(w.Alarm().Sounding());
+  EXPECT_EQ(w.TrayIcon().Tip().toStdString(), "Tidewarden\n鬧鐘響起：晨曲");
+  std::vector<Item> sounding{{"停止鬧鐘"}, {"貪睡 3 分鐘"}, {"-"}};
+  sounding.insert(sounding.end(), own.begin(), own.end());
+  EXPECT_EQ(Tray(w, kTraySnooze), sounding);
+  EXPECT_FALSE(w.Alarm().Sounding());
+  ASSERT_TRUE(w.JobSnooze().Pending());
+  const DateTime due = w.JobSnooze().Pending()->due;
+  EXPECT_NEAR(due, Now() + 3.0 / 1440, 5.0 / 86400);
+  const std::string at = Utf16ToUtf8(ShortTimeText(due));
+  EXPECT_EQ(w.TrayIcon().Tip().toStdString(), "Tidewarden\n貪睡至 " + at + "：晨曲");
+  std::vector<Item> snoozed{{"取消貪睡（" + at + "）"}, {"-"}};
+  snoozed.insert(snoozed.end(), own.begin(), own.end());
+  EXPECT_EQ(Tray(w, kTrayCancelSnooze), snoozed);
+  EXPECT_FALSE(w.JobSnooze().Pending());
+  EXPECT_FALSE(std::filesystem::exists(dir_.filePath("Snooze.dat").toStdString()));
+  EXPECT_EQ(w.TrayIcon().Tip().toStdString(), "Tidewarden");
+
+  w.RunSelectedJob();
+  ASSERT_TRUE(w.Alarm().Sounding());
+  Tray(w, kTrayStopAlarm);
+  EXPECT_FALSE(w.Alarm().Sounding());
+  EXPECT_EQ(Tray(w, 0), own);
+
+  // Snoozed, then the editor closes: kept while the job is as it was, dropped once it changed.
+  for (const bool change : {false, true}) {
+    SCOPED_TRACE(change ? "changed" : "unchanged");
+    w.RunSelectedJob();
+    Tray(w, kTraySnooze);
+    ASSERT_TRUE(w.JobSnooze().Pending());
+    editor.on_open = [change] {
+      LoadJobs();
+      if (change) Jobs[0].NextRun = AddDays(Jobs[0].NextRun, 1);
+      SaveJobs();
+    };
+    w.ToolBar().Button(FrmMain::kNewButton)->click();
+    w.SetDone();
+    EXPECT_EQ(w.JobSnooze().Pending().has_value(), !change);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "core/FileWrite.h"
 #include "core/Text.h"
 #include "main/PlainJobList.h"
+#include "main/Snooze.h"
 #include "platform/RunCommand.h"
 
 namespace tw {
@@ -94,7 +95,8 @@ class FakePlayer : public JobPlayer {
 class FakeNotes : public NotePopups {
  public:
   explicit FakeNotes(Log& log) : log_(log) {}
-  bool ShowNote(const std::u16string& text, const std::u16string& now_text) override {
+  bool ShowNote(const std::u16string&, const std::u16string& text,
+                const std::u16string& now_text) override {
     log_.push_back("note " + Text(text) + " @ " + Text(now_text));
     return ok;
   }
@@ -631,6 +633,65 @@ TEST_F(SchedulerTest, TheDueTimerIsArmedForTheNearestJobBeforeTheNextTick) {
   EXPECT_EQ(Jobs[0].LastRun, clock_.now);
   EXPECT_EQ(timer_.period, Scheduler::kNearPeriodMs);
   EXPECT_NEAR(due.armed, 1501, 2);
+}
+
+// A pending snooze: the pass at its moment sounds the job again (its row selected, the player
+// stopped first) without moving its times or writing the table; the period and the due timer
+// count it like a job. A job switched off since sounds no more, and any run of the job itself
+// ends its snooze.
+TEST_F(SchedulerTest, ASnoozedJobSoundsAgainAtItsMomentWithItsTimesAsTheyWere) {
+  FakeDueTimer due;
+  Snooze snooze((dir_ / "Snooze.dat").string());
+  scheduler_.SetDueTimer(&due);
+  scheduler_.SetSnooze(&snooze);
+  scheduler_.SoundStarting = [this](const ScheduleJob& job) {
+    log_.push_back("starting " + Text(job.Name));
+  };
+  scheduler_.SoundStarted = [this](const ScheduleJob& job, bool snoozed, bool started) {
+    log_.push_back("started " + Text(job.Name) + (snoozed ? " snoozed" : "") +
+                   (started ? "" : " failed"));
+  };
+  SetJobs({Job("other", kMediaApplication, At(12, 0)),
+           Job("wake", kMediaRadio, At(11, 0), true, 1, kTimeDays)});
+  Jobs[1].LastRun = At(10, 0);
+  snooze.Set(Jobs[1], At(10, 1));
+  ASSERT_TRUE(fs::exists(dir_ / "Snooze.dat"));
+  scheduler_.EnableJobTimer(true);
+
+  clock_.now = At(10, 0, 30);
+  scheduler_.Pass();
+  EXPECT_TRUE(log_.empty()) << log_.front();
+  EXPECT_EQ(timer_.period, Scheduler::kNearPeriodMs);  // the snooze is one boundary away
+  clock_.now = At(10, 0, 59) + 0.5 / 86400;
+  scheduler_.ArmDueTimer();
+  EXPECT_NEAR(due.armed, 501, 2);
+
+  clock_.now = At(10, 1);
+  scheduler_.Pass();
+  EXPECT_EQ(log_, (Log{"select 1", "starting wake", "stop", "stream src-wake",
+                       "started wake snoozed"}));
+  EXPECT_EQ(Jobs[1].NextRun, At(11, 0));
+  EXPECT_EQ(Jobs[1].LastRun, At(10, 0));
+  EXPECT_FALSE(FileWritten());
+  EXPECT_FALSE(snooze.Pending());
+  EXPECT_FALSE(fs::exists(dir_ / "Snooze.dat"));
+
+  // Switched off since it was snoozed: nothing sounds, and the snooze is gone.
+  snooze.Set(Jobs[1], At(10, 2));
+  Jobs[1].Enabled = false;
+  log_.clear();
+  clock_.now = At(10, 2);
+  scheduler_.Pass();
+  EXPECT_TRUE(log_.empty()) << log_.front();
+  EXPECT_FALSE(snooze.Pending());
+
+  // The job runs by itself before its snooze comes: that run ends the snooze.
+  Jobs[1].Enabled = true;
+  snooze.Set(Jobs[1], At(10, 30));
+  list_.SelectOnly(1);
+  scheduler_.RunSelectedJob();
+  EXPECT_EQ(Jobs[1].LastRun, At(10, 2));
+  EXPECT_FALSE(snooze.Pending());
 }
 
 }  // namespace
