@@ -137,6 +137,11 @@ std::vector<std::string> JobFileLines(const std::string& bytes);
 // A 16-bit mono WAV of a 440 Hz tone.
 std::string ToneWav(double seconds);
 
+// The one visible window with that exact title, once it has the focus; empty when none came
+// within the time-out.
+std::string WaitForActiveWindow(XSession& x, const std::string& title,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
 // A window's position and size as xdotool reports them.
 struct Geometry {
   int x = 0, y = 0, w = 0, h = 0;
