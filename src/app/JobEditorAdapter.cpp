@@ -21,4 +21,9 @@ void JobEditorAdapter::Open(QWidget* owner, int selected_row, int edit_index) {
   editor->Show(Form::kModeless, owner);
 }
 
+void JobEditorAdapter::OpenNew(QWidget* owner, int selected_row) {
+  Open(owner, selected_row, -1);
+  if (editor_ != nullptr) editor_->BeginNew();
+}
+
 }  // namespace tw

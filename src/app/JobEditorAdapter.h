@@ -13,6 +13,7 @@ class JobEditorAdapter : public JobEditorWindow {
   explicit JobEditorAdapter(FrmMain& main_window) : main_window_(main_window) {}
 
   void Open(QWidget* owner, int selected_row, int edit_index) override;
+  void OpenNew(QWidget* owner, int selected_row) override;
 
   // The radio directory window, handed to every editor it opens; until it is set the station
   // chooser leaves the source as it is.

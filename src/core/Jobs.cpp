@@ -424,4 +424,26 @@ std::u16string JobFileProblemText(const JobFileProblem& problem) {
   return text;
 }
 
+std::u16string RemoveJobQuestion(const std::u16string& name) {
+  return u"您確定要移除【" + name + u"】嗎？";
+}
+
+void MarkJobRemoved(ScheduleJob& job) {
+  job.Deleted = true;
+  job.MediaType = kMediaRadio;
+  job.Name.clear();
+  job.Source.clear();
+  job.TimeType = kTimeMinutes;
+  job.Interval = 10;
+  job.NextRun = 0;
+}
+
+void DropRemovedJobs(std::vector<ScheduleJob>& jobs) {
+  std::erase_if(jobs, [](const ScheduleJob& job) { return job.Deleted; });
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    jobs[i].Index = static_cast<int32_t>(i);
+    jobs[i].Number = static_cast<int32_t>(i) + 1;
+  }
+}
+
 }  // namespace tw

@@ -115,6 +115,14 @@ bool LoadJobs(const std::function<DateTime()>& clock, bool at_start = false);
 // (SavedFile::JobTable in core/FileWrite.h); the table in memory stays as it is.
 SaveResult SaveJobs();
 
+// The question asked before a job is removed, wherever it is removed from.
+std::u16string RemoveJobQuestion(const std::u16string& name);
+// Marks a job removed: emptied and flagged, it stays in the table until the table is written
+// without it.
+void MarkJobRemoved(ScheduleJob& job);
+// Takes the removed jobs out of the table and numbers the others again from 0.
+void DropRemovedJobs(std::vector<ScheduleJob>& jobs);
+
 // An unreadable JobList.dbs found by LoadJobs, for the main window to tell the user about.
 struct JobFileProblem {
   std::string path;      // the file that could not be read

@@ -1,10 +1,12 @@
 #include "FrmSet.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPalette>
@@ -22,6 +24,7 @@
 #include "core/Settings.h"
 #include "notes/frmNotesEdit.h"
 #include "platform/Platform.h"
+#include "ui/DialogKeys.h"
 #include "ui/DrawJobRow.h"
 #include "ui/FormRuntime.h"
 #include "ui/ModTheme.h"
@@ -325,6 +328,7 @@ void FrmSet::BuildLayout() {
     Run([this, item] { rules_.lstJobs_DblClick(item); });
   });
 
+  SetUpKeys();
   // 11. The rules start from what the controls show.
   PullFields();
   PushState();
@@ -340,6 +344,10 @@ void FrmSet::Open(int main_selected_row) {
 
 void FrmSet::BeginEdit(int32_t position) {
   Run([this, position] { rules_.BeginEdit(position); });
+}
+
+void FrmSet::BeginNew() {
+  Run([this] { rules_.cmdNew_Click(); });
 }
 
 void FrmSet::Run(const std::function<void()>& handler) {
@@ -403,6 +411,60 @@ void FrmSet::PushState() {
   piclstJobs_->setEnabled(rules_.piclstJobs.enabled);
   PushList();
   pushing_ = false;
+  FollowMode();
+}
+
+void FrmSet::FollowMode() {
+  const bool list_mode = rules_.piclstJobs.enabled;
+  if (list_mode == list_mode_) return;
+  list_mode_ = list_mode;
+  // The keyboard goes where the work is: the name of the job being edited, or the list.
+  clsControl* name = HostedControl("txtDesc");
+  if (!list_mode && name != nullptr && name->hwnd() != nullptr) {
+    name->hwnd()->setFocus(Qt::OtherFocusReason);
+    // Typing replaces the name offered, as after a Tab into the field.
+    if (auto* edit = qobject_cast<QLineEdit*>(name->hwnd())) edit->selectAll();
+  } else if (list_mode) {
+    lstJobs_.SetFocus();
+  }
+}
+
+void FrmSet::SetUpKeys() {
+  auto widget = [this](const char* name) -> QWidget* {
+    clsControl* control = HostedControl(name);
+    return control != nullptr ? control->hwnd() : nullptr;
+  };
+  // The button of that box while the box is shown.
+  auto button = [this](const char* box, const char* name) -> QAbstractButton* {
+    clsControl* control = HostedControl(name);
+    if (control == nullptr || !Box(box)->isVisibleTo(this)) return nullptr;
+    return qobject_cast<QAbstractButton*>(control->hwnd());
+  };
+  // Escape: "取消" while a job is edited, else the closing "關閉"; Return in a field: "套用".
+  new DialogKeys(
+      this, [button] { return button("picSaveJob", "cmdSaveJob"); },
+      [button] {
+        QAbstractButton* cancel_job = button("picCancelJob", "cmdCancelJob");
+        return cancel_job != nullptr ? cancel_job : button("picCancel", "cmdCancel");
+      });
+  // Each label with the field it names.
+  const std::pair<const char*, QWidget*> buddies[] = {
+      {"lblDesc", widget("txtDesc")},         {"lblTimeType", widget("cboTimeType")},
+      {"lblType2", widget("txtValue")},       {"lblSrtDate", dtpDate_.hwnd()},
+      {"lblSrc", widget("txtSrc")},           {"lblMediaType", widget("cboMediaType")},
+  };
+  for (const auto& [label, field] : buddies) SetBuddy(widget(label), field);
+  // Tab in reading order: the list, the switch, then the fields row by row, then the buttons.
+  std::vector<QWidget*> order = {lstJobs_.hwnd(), widget("chkEnabled"), widget("txtDesc"), widget("cboTimeType"),
+                                 widget("txtValue")};
+  for (const DayButton& t : kDayToggles) order.push_back(widget(DayToggleName(t.day).c_str()));
+  for (QWidget* w : {static_cast<QWidget*>(dtpDate_.hwnd()), static_cast<QWidget*>(dtpTime_.hwnd()), widget("txtSrc"),
+                     widget("cmdFiles"), widget("cboMediaType"), widget("cmdNew"), widget("cmdEdit"), widget("cmdDel"),
+                     widget("cmdSave"), widget("cmdCancelJob"), widget("cmdCancel"), widget("cmdSaveJob")}) {
+    order.push_back(w);
+  }
+  std::erase(order, nullptr);
+  for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void FrmSet::PushList() {

@@ -41,6 +41,8 @@ class FrmSet : public Form, public FrmSetHost {
   void Open(int main_selected_row);
   // Opens the job at that table position in edit mode.
   void BeginEdit(int32_t position);
+  // Begins a new job, as "新增" does, with the keyboard in the name field.
+  void BeginNew();
 
   void SetOpenDialog(OpenDialog dialog) { open_dialog_ = std::move(dialog); }
   void SetStationChooser(StationChooser chooser) { station_chooser_ = std::move(chooser); }
@@ -100,12 +102,17 @@ class FrmSet : public Form, public FrmSetHost {
   void PushState();
   void PushList();
   void PullSelection();
+  // Escape, Return, the labels' buddies and the order of Tab.
+  void SetUpKeys();
+  // Moves the keyboard focus when the editor goes from the list to a job and back.
+  void FollowMode();
 
   FrmSetRules rules_;
   std::function<void()> done_;
   bool done_told_ = false;
   bool closing_ = false;  // CloseEditor is unloading the window
   bool pushing_ = false;  // the window is showing the rules' state, no events count
+  bool list_mode_ = true;  // the list, not a job, is being worked on
   QWidget* main_window_ = nullptr;
   OpenDialog open_dialog_;
   StationChooser station_chooser_;

@@ -349,18 +349,12 @@ void FrmSetRules::cmdDel_Click() {
   SetListEnabled(false);
   const int32_t position = lstJobs[static_cast<size_t>(row)].position;
   ScheduleJob& job = Jobs[static_cast<size_t>(position)];
-  if (!host_.AskYesNo(u"您確定要移除【" + job.Name + u"】嗎？")) {
+  if (!host_.AskYesNo(RemoveJobQuestion(job.Name))) {
     SetListEnabled(true);
     return;
   }
   lstJobs.erase(lstJobs.begin() + row);
-  job.Deleted = true;
-  job.MediaType = kMediaRadio;
-  job.Name.clear();
-  job.Source.clear();
-  job.TimeType = kTimeMinutes;
-  job.Interval = 10;
-  job.NextRun = 0;
+  MarkJobRemoved(job);
   Unsaved = true;
   SetListEnabled(true);
   SetChanged(true);

@@ -102,12 +102,14 @@ void DrawStatusText(QImage& dc, const std::u16string& text) {
                  QStringLiteral("Arial Unicode MS"), 12, kFontBold);
 }
 
-// Runs a menu built from the items, command 1 the default; the chosen command or 0.
-int RunMenu(const std::vector<MenuItemSpec>& items, QWidget* owner) {
+// Runs a menu built from the items, command 1 the default; the chosen command or 0. At the
+// cursor, or at the point given (a key opened it).
+int RunMenu(const std::vector<MenuItemSpec>& items, QWidget* owner,
+            std::optional<QPoint> at = std::nullopt) {
   clsPopupMenu menu;
   for (const MenuItemSpec& item : items) menu.AddMenuItem(Q(item.text), item.flags, item.command);
   menu.SetMenuDefItem(1, false);  // command 1 of every menu: its first item, or show the window
-  return menu.TrackMenu(owner);
+  return at ? menu.TrackMenuAt(owner, *at) : menu.TrackMenu(owner);
 }
 
 }  // namespace
@@ -305,6 +307,8 @@ void FrmMain::Load() {
           &Playback::SliderVolH_PostRender);
   LayOut();
   playback_->SetUp();
+  SetUpKeys();
+  SetUpAccessibility();
 
   // 6. The desktop clock, when it was left shown; its right click opens the tray menu.
   if (SwitchOn(TimeForm)) {
@@ -358,12 +362,15 @@ void FrmMain::FillJobList() {
 }
 
 void FrmMain::ListView_Click(int /*item*/, int button) {
-  if (button != kRightButton) return;
+  if (button == kRightButton) ContextMenu();
+}
+
+void FrmMain::ContextMenu(std::optional<QPoint> at) {
   const int rows = ListView_.ListCount();
   const int r = rows > 0 && ListView_.SelCount() > 0 ? ListView_.NextSelected(-1) : -1;
   const bool job = r >= 0 && r < static_cast<int>(Jobs.size());
   const int command = RunMenu(
-      ContextMenuItems(job, job ? Jobs[r].Name : std::u16string(), job && Jobs[r].Enabled), this);
+      ContextMenuItems(job, job ? Jobs[r].Name : std::u16string(), job && Jobs[r].Enabled), this, at);
   if (!job) {
     if (command == 1) OpenJobEditor(-1);
     return;
@@ -410,8 +417,8 @@ void FrmMain::ToolBar_ButtonClick(int command) {
   }
 }
 
-void FrmMain::OptionsMenu() {
-  switch (RunMenu(OptionsMenuItems(SongLoop, StartPlay, TimeForm), this)) {
+void FrmMain::OptionsMenu(std::optional<QPoint> at) {
+  switch (RunMenu(OptionsMenuItems(SongLoop, StartPlay, TimeForm), this, at)) {
     case 1:
       SongLoop = SwitchOn(SongLoop) ? 0 : 1;
       WriteIniValue(u"Setting", u"SongLoop", SongLoop, IniPath);
@@ -497,7 +504,8 @@ void FrmMain::OpenJobEditor(int index) {
   }
   const int selected = ListView_.SelCount() > 0 ? ListView_.NextSelected(-1) : -1;
   editing_ = true;
-  editor_->Open(this, selected, index);
+  if (std::exchange(open_new_, false)) editor_->OpenNew(this, selected);
+  else editor_->Open(this, selected, index);
   hide();
 }
 

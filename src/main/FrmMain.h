@@ -34,6 +34,8 @@ class JobEditorWindow {
  public:
   virtual ~JobEditorWindow() = default;
   virtual void Open(QWidget* owner, int selected_row, int edit_index) = 0;
+  // The same, with a new job begun at once (the editor in add mode).
+  virtual void OpenNew(QWidget* owner, int selected_row) { Open(owner, selected_row, -1); }
 };
 
 class FrmMain : public QWidget {
@@ -76,6 +78,10 @@ class FrmMain : public QWidget {
 
   // Hands the table to the job editor (index: the job to edit, -1 none).
   void OpenJobEditor(int index);
+  // The editor in add mode (Ctrl+N, Insert).
+  void OpenNewJob();
+  // Asks the editor's question and removes the selected job, writing the table (Delete).
+  void RemoveSelectedJob();
   // The editor has closed: the table is read again, the list refilled, the scheduler restarted.
   void SetDone();
 
@@ -131,8 +137,18 @@ class FrmMain : public QWidget {
   void LayOut();
 
   void ListView_Click(int item, int button);
+  // The list's context menu, at the mouse or at a point of the screen.
+  void ContextMenu(std::optional<QPoint> at = std::nullopt);
   void ToolBar_ButtonClick(int command);
-  void OptionsMenu();
+  void OptionsMenu(std::optional<QPoint> at = std::nullopt);
+  // The keyboard: the window's shortcuts, the list's and the sliders' keys, and Tab's order.
+  void SetUpKeys();
+  // The names a screen reader gives the list's rows, the sliders and the status line.
+  void SetUpAccessibility();
+  // Where a menu opened from the keyboard shows: below the selected row's start, else the list's.
+  QPoint KeyMenuPoint() const;
+  // Space: the visible one of the play and stop buttons.
+  void PlayOrStop();
   void IconMenuClick();
   // The desktop clock switch of both menus; writes "TimeForm".
   void SwitchClock();
@@ -146,6 +162,7 @@ class FrmMain : public QWidget {
   bool shut_down_ = false;
   JobEditorWindow* editor_ = nullptr;
   bool editing_ = false;  // the editor holds the table: from OpenJobEditor to SetDone
+  bool open_new_ = false;  // the editor opens in add mode
   std::u16string run_notice_;  // what the last job run had to tell, for the status line
   std::optional<QPoint> place_;  // where the window stood when last hidden, or as last run left it
   std::vector<ScheduleJob> opened_jobs_;  // the table as the editor got it

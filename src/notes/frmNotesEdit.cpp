@@ -1,5 +1,6 @@
 #include "frmNotesEdit.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "notes/NoteRules.h"
+#include "ui/DialogKeys.h"
 #include "ui/FormRuntime.h"
 #include "ui/ModTheme.h"
 #include "ui/PictureBox.h"
@@ -63,6 +65,9 @@ void frmNotesEdit::Form_Load() {
   txt_notes_->SetBorderStyle(3);
   txt_notes_->SetMultilin(true);
   txt_notes_->Create(clsControl::kEdit);
+  // The label names the note for a screen reader; Escape is "關 閉" (Return writes a new line).
+  SetBuddy(lbl_note_->hwnd(), txt_notes_->hwnd());
+  new DialogKeys(this, nullptr, [this] { return qobject_cast<QAbstractButton*>(cmd_cancel_->hwnd()); });
   // Lines wrap at the last character that fits. Wrapping at word boundaries looks ahead for
   // the next one on every line, so a long run with none (a held key, a pasted string) cost
   // each keystroke the square of its length: typing 10,000 such characters froze the program

@@ -1,5 +1,6 @@
 #include "radio/frmRadioList.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -10,6 +11,7 @@
 
 #include "core/Settings.h"
 #include "radio/DrawStationRow.h"
+#include "ui/DialogKeys.h"
 #include "ui/FormRuntime.h"
 #include "ui/ModTheme.h"
 #include "ui/PictureBox.h"
@@ -228,6 +230,10 @@ void frmRadioList::Form_Load() {
   connect(cmd_search_.get(), &clsControl::Click, this, &frmRadioList::cmdSearch_Click);
   connect(cmd_ok_.get(), &clsControl::Click, this, &frmRadioList::cmdOk_Click);
   connect(cmd_cancel_.get(), &clsControl::Click, this, &frmRadioList::cmdCancel_Click);
+  // Escape is "關 閉"; Return in the search field searches.
+  new DialogKeys(
+      this, [this] { return qobject_cast<QAbstractButton*>(cmd_search_->hwnd()); },
+      [this] { return qobject_cast<QAbstractButton*>(cmd_cancel_->hwnd()); });
 
   // 6, 7. The stored option (selected by the rules above) and the fields it enables.
   ShowRules();

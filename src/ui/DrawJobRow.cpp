@@ -89,6 +89,8 @@ void DrawJobRow(const LvCustomDraw* record, int32_t& result, const clsLictView& 
   QImage surface = CreateMemDC(target.width(), target.height());
   if (surface.isNull()) return;
   PaintJobRow(surface, job, row, list.Selected(row));
+  // The row with the keyboard focus, while the list has it.
+  if (record->state & kCdisFocus) DrawFocusMark(surface, 1, 1, surface.width() - 2, surface.height() - 2, kFocusColour);
   record->painter->drawImage(target.topLeft(), surface);
 }
 

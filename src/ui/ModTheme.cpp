@@ -173,6 +173,23 @@ void DrawFrameRect(QImage& dc, int x, int y, int width, int height, uint32_t col
   PaintBox(dc, x, y, 0, 0, width, height, pen, false, [fill](int) { return fill; });
 }
 
+void DrawFocusMark(QImage& dc, int x, int y, int width, int height, uint32_t colour) {
+  if (width <= 0 || height <= 0 || !PrepareSurface(dc)) return;
+  const QRgb pen = Pixel(TranslateColor(colour));
+  auto dot = [&](int px, int py) {
+    if (((px - x) + (py - y)) % 2 != 0) return;
+    if (px >= 0 && py >= 0 && px < dc.width() && py < dc.height()) dc.setPixel(px, py, pen);
+  };
+  for (int i = 0; i < width; ++i) {
+    dot(x + i, y);
+    dot(x + i, y + height - 1);
+  }
+  for (int j = 0; j < height; ++j) {
+    dot(x, y + j);
+    dot(x + width - 1, y + j);
+  }
+}
+
 void DrawGradientBox(QImage& dc, int x, int y, int width, int height, uint32_t light, uint32_t base) {
   if (width <= 0 || height <= 0 || !PrepareSurface(dc)) return;
   const QRgb outer = Pixel(MixColor(0x000000, base, 10));

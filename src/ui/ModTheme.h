@@ -49,6 +49,13 @@ uint32_t MixColor(uint32_t a, uint32_t b, int weight);
 // colour around a fill of MixColor(colour, white, 100).
 void DrawFrameRect(QImage& dc, int x, int y, int width, int height, uint32_t colour);
 
+// The colour of the keyboard focus mark on every surface the program draws.
+inline constexpr uint32_t kFocusColour = RGB(0, 70, 160);
+
+// The keyboard focus mark: a dotted 1-pixel rectangle of the colour from (x, y) to (x + w, y + h),
+// right and bottom exclusive, every other pixel set, starting with the corner.
+void DrawFocusMark(QImage& dc, int x, int y, int width, int height, uint32_t colour);
+
 // Flat box with a vertical gradient from near light at the top to base at the bottom.
 void DrawGradientBox(QImage& dc, int x, int y, int width, int height, uint32_t light, uint32_t base);
 

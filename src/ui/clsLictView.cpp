@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 #include <QPixmap>
 #include <QRegion>
 #include <QScrollBar>
@@ -56,6 +57,10 @@ class LictModel : public QAbstractTableModel {
     const Row& row = rows_[static_cast<size_t>(index.row())];
     switch (role) {
       case Qt::DisplayRole:
+        return owner_->CellText(index.row(), index.column());
+      case Qt::AccessibleTextRole:
+        // What a screen reader speaks for the row: the owner's words for what it draws.
+        if (owner_->AccessibleText) return owner_->AccessibleText(index.row());
         return owner_->CellText(index.row(), index.column());
       case Qt::DecorationRole:
         if (index.column() == 0 && !owner_->images_.images.empty()) {
@@ -616,7 +621,11 @@ void clsLictView::SetVisible(bool visible) {
 bool clsLictView::Enabled() const { return view_ != nullptr && view_->isEnabled(); }
 
 void clsLictView::SetEnabled(bool enabled) {
-  if (view_ != nullptr) view_->setEnabled(enabled);
+  if (view_ == nullptr) return;
+  // Switched off for a moment (a job run), the list takes the keyboard back when it comes on.
+  if (!enabled && view_->isEnabled()) focus_when_enabled_ = view_->hasFocus();
+  view_->setEnabled(enabled);
+  if (enabled && std::exchange(focus_when_enabled_, false)) view_->setFocus(Qt::OtherFocusReason);
 }
 
 void clsLictView::SetPlaying(int32_t item) {

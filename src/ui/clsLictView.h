@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ui/GXMSubclass.h"
@@ -199,6 +200,9 @@ class clsLictView : public QObject, private GXISubclass {
   uint32_t Style() const { return style_; }
   uint32_t StyleEx() const { return style_ex_; }
   int RowHeight() const { return row_height_; }
+  // The text a screen reader gives a row (the owner draws its rows, so their cells are empty);
+  // without it, the cell's own text.
+  std::function<QString(int item)> AccessibleText;
 
  signals:
   // Buttons 1 left, 2 right, 4 middle; shift bits 1 Shift, 2 Control, 4 Alt; x and y in client
@@ -255,6 +259,7 @@ class clsLictView : public QObject, private GXISubclass {
   bool visible_ = true;
   int32_t sort_order_ = 0;
   int32_t playing_ = -1;
+  bool focus_when_enabled_ = false;  // the list had the keyboard when it was switched off
 
   // The press being followed: its button and item, and whether a drag or a double click took it.
   int press_button_ = 0;

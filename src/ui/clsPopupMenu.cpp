@@ -102,11 +102,13 @@ void clsPopupMenu::SetMenuDefItem(int item, bool by_position) {
   menu_->setDefaultAction(chosen);
 }
 
-int clsPopupMenu::TrackMenu(QWidget* owner) {
+int clsPopupMenu::TrackMenu(QWidget* owner) { return TrackMenuAt(owner, QCursor::pos()); }
+
+int clsPopupMenu::TrackMenuAt(QWidget* owner, const QPoint& global) {
   static_cast<void>(owner);
   if (menu_.isNull() || menu_->isEmpty()) return 0;
   const QPointer<QMenu> menu = menu_;
-  QAction* action = menu->exec(QCursor::pos());
+  QAction* action = menu->exec(global);
   // The choice is read only while the menu still exists (a handler may have destroyed it).
   return menu.isNull() ? 0 : CommandOf(action);
 }

@@ -12,6 +12,7 @@
 //   EXPECT_EQ(menu.TrackMenu(window), 3);
 #include <QMenu>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -57,6 +58,9 @@ class clsPopupMenu : public QObject {
   // 0 when the menu was dismissed (Escape, a click elsewhere) or is empty. The owner is the
   // window the menu belongs to; it may be null.
   int TrackMenu(QWidget* owner);
+  // The same with the menu's top left corner at a point of the screen (a menu opened from the
+  // keyboard, at the place it belongs to).
+  int TrackMenuAt(QWidget* owner, const QPoint& global);
 
   // The menu as built (null after DeleteMenu) and the last submenu (null when none).
   QMenu* Menu() const { return menu_; }

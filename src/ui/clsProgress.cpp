@@ -1,8 +1,12 @@
 #include "clsProgress.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCursor>
+#include <QPointer>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
@@ -16,10 +20,68 @@ namespace tw {
 namespace {
 
 // The host messages the slider hooks.
-constexpr QEvent::Type kHookedMessages[] = {QEvent::Wheel, QEvent::Leave, QEvent::MouseMove,
-                                            QEvent::FocusOut, QEvent::FocusIn};
+constexpr QEvent::Type kHookedMessages[] = {QEvent::Wheel,    QEvent::Leave,   QEvent::MouseMove,
+                                            QEvent::FocusOut, QEvent::FocusIn, QEvent::KeyPress};
+
+// A slider as a screen reader sees it: its host's name, the role of a slider, and its value in
+// per cent of Max.
+class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  SliderAccessible(QWidget* host, const clsProgress* slider)
+      : QAccessibleWidget(host, QAccessible::Slider), slider_(slider) {}
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return QStringLiteral("%1 %").arg(Percent(), 0, 'f', 0);
+    return QAccessibleWidget::text(t);
+  }
+  QVariant currentValue() const override { return Percent(); }
+  void setCurrentValue(const QVariant& value) override {
+    if (slider_ != nullptr) const_cast<clsProgress*>(slider_.data())->SetValue(value.toDouble() * slider_->Max() / 100);
+  }
+  QVariant maximumValue() const override { return 100.0; }
+  QVariant minimumValue() const override { return 0.0; }
+  QVariant minimumStepSize() const override { return 1.0; }
+
+ private:
+  double Percent() const { return slider_ == nullptr ? 0 : slider_->Value() * 100 / slider_->Max(); }
+  QPointer<const clsProgress> slider_;
+};
+
+constexpr char kSliderProperty[] = "tw_slider";
+
+QAccessibleInterface* SliderFactory(const QString& /*class_name*/, QObject* object) {
+  auto* host = qobject_cast<QWidget*>(object);
+  if (host == nullptr) return nullptr;
+  auto* slider = host->property(kSliderProperty).value<QObject*>();
+  if (slider == nullptr) return nullptr;
+  return new SliderAccessible(host, static_cast<const clsProgress*>(slider));
+}
 
 }  // namespace
+
+double clsProgress::KeyStep(int key) const {
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+      return -kKeyStep;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+      return kKeyStep;
+    case Qt::Key_PageDown:
+      return -kPageStep;
+    case Qt::Key_PageUp:
+      return kPageStep;
+    case Qt::Key_Home:
+      return -max_;
+    case Qt::Key_End:
+      return max_;
+    default:
+      return 0;
+  }
+}
 
 clsProgress::clsProgress(QObject* parent) : QObject(parent) {}
 
@@ -55,8 +117,18 @@ void clsProgress::Create() {
     created_ = true;
     for (QEvent::Type message : kHookedMessages) engine_.AddMessage(host_, message, kMsgBefore);
   }
-  // A click gives the host the focus, so that losing it (another window, a dialog) ends a drag.
-  if (host_->focusPolicy() == Qt::NoFocus) host_->setFocusPolicy(Qt::ClickFocus);
+  // A screen reader finds a slider with its value here.
+  static const bool factory = [] {
+    QAccessible::installFactory(SliderFactory);
+    return true;
+  }();
+  static_cast<void>(factory);
+  host_->setProperty(kSliderProperty, QVariant::fromValue<QObject*>(this));
+  // A click gives the host the focus, so that losing it (another window, a dialog) ends a drag;
+  // Tab reaches it too, for the keys.
+  if (host_->focusPolicy() == Qt::NoFocus || host_->focusPolicy() == Qt::ClickFocus) {
+    host_->setFocusPolicy(Qt::StrongFocus);
+  }
   PaintMe();
 }
 
@@ -92,6 +164,15 @@ void clsProgress::Draw(bool grey_when_disabled) {
     const uint32_t colour = grey_when_disabled ? kGreyColour : kTrackColour;
     DrawFrameRect(dc, track.x(), track.y(), track.width(), track.height(), MixColor(colour, back, kTrackMix));
   }
+  DrawFocusLine();
+}
+
+// The keyboard focus: a dotted line in the free strip below the track, nothing without it.
+void clsProgress::DrawFocusLine() {
+  QImage& dc = host_->hDC();
+  const QRect track = TrackRect();
+  AlphaFill(dc, track.x(), track.bottom() + 2, track.width(), 1, host_->BackColor());
+  if (host_->hasFocus()) DrawFocusMark(dc, track.x(), track.bottom() + 2, track.width(), 1, kFocusColour);
 }
 
 void clsProgress::PaintMe() {
@@ -126,8 +207,13 @@ void clsProgress::ValHit(double value) {
 }
 
 void clsProgress::SetValue(double value) {
+  const double old = value_;
   value_ = Clamped(value);
   PaintMe();
+  if (old != value_ && created_ && QAccessible::isActive()) {
+    QAccessibleValueChangeEvent changed(host_.data(), value_ * 100 / max_);
+    QAccessible::updateAccessibility(&changed);
+  }
   emit PositionSet(value_, CursorOnPos());
 }
 
@@ -233,20 +319,39 @@ void clsProgress::Host_Resize() {
 }
 
 // The hooked messages, all before the host's own handling, which still receives them.
-void clsProgress::WndProc(bool before, bool& /*handled*/, int32_t& /*result*/, QWidget* window, uint32_t message,
+void clsProgress::WndProc(bool before, bool& handled, int32_t& /*result*/, QWidget* window, uint32_t message,
                           QEvent* event, int32_t& /*user*/) {
   if (!before || window != host_) return;
   switch (message) {
     case QEvent::FocusIn:
       if (!host_->hasFocus()) host_->setFocus(Qt::OtherFocusReason);
+      DrawFocusLine();
+      Refresh();
       break;
     case QEvent::FocusOut:
       if (mouse_driving_) {
         mouse_driving_ = false;
         emit MouseUp();
       }
-      if (!host_.isNull()) host_->update();
+      // Drawn once the focus has gone, so that the mark goes with it.
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (host_.isNull()) return;
+            DrawFocusLine();
+            Refresh();
+          },
+          Qt::QueuedConnection);
       break;
+    case QEvent::KeyPress: {
+      if (!Enabled()) break;
+      const double step = KeyStep(static_cast<QKeyEvent*>(event)->key());
+      if (step == 0) break;
+      SetValue(value_ + step);
+      emit PositionSetByMouse(value_);
+      handled = true;
+      break;
+    }
     case QEvent::MouseMove:
       // A disabled window gets no mouse input; the hook sees what reaches the host regardless.
       if (!Enabled()) break;

@@ -3,6 +3,9 @@
 // value, driving by mouse press, drag and wheel, hover tracking, and PostRender, where the owner
 // draws its own text over the slider after each paint.
 //
+// With the keyboard focus (Tab or a click) it shows a dotted mark below the track and moves by
+// kKeyStep with the arrow keys and kPageStep with Page Up and Page Down, as the wheel does.
+//
 // Use: TargetPictureBox, Create, then the setters. Events are raised synchronously from inside
 // the host's notifications and messages; a changed value always raises PositionSet, and a value
 // set by the user's mouse or wheel then also raises PositionSetByMouse.
@@ -29,6 +32,10 @@ class clsProgress : public QObject, public GXISubclass {
   static constexpr int kTrackMix = 150;
   // Value units one wheel notch moves the slider, whatever Max is.
   static constexpr double kWheelStep = 2;
+  // Value units the arrow keys and Page Up / Page Down move the focused slider (Home and End
+  // go to the ends).
+  static constexpr double kKeyStep = 1;
+  static constexpr double kPageStep = 10;
   // The colour argument of text that keeps the host's fore colour.
   static constexpr uint32_t kKeepForeColour = 0xFFFFFFFFu;
 
@@ -114,8 +121,11 @@ class clsProgress : public QObject, public GXISubclass {
   void Host_Resize();
   // Draws the frame and the fill (or the track alone) on a cleared surface.
   void Draw(bool grey_when_disabled);
+  void DrawFocusLine();
   // x in host pixels as a value: x * Max / width, 0 for a box without width.
   double ValueAt(double x) const;
+  // How far a key moves the value; 0 for a key the slider does not take.
+  double KeyStep(int key) const;
   double Clamped(double value) const;
   void Detach();
 

@@ -2,13 +2,37 @@
 
 #include <QEvent>
 #include <QIcon>
+#include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
 #include <algorithm>
 
+#include "ui/ModTheme.h"
 #include "ui/PictureBox.h"
 
 namespace tw {
+
+namespace {
+
+// A toolbar button that Tab reaches, with the program's focus mark under its image while it
+// has the keyboard focus.
+class ToolbarButton : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (hasFocus()) {
+      QImage mark = CreateMemDC(width(), height());
+      mark.fill(Qt::transparent);
+      DrawFocusMark(mark, 1, 1, width() - 2, height() - 2, kFocusColour);
+      QPainter(this).drawImage(0, 0, mark);
+    }
+    QToolButton::paintEvent(event);
+  }
+};
+
+}  // namespace
 
 clsToolbar::~clsToolbar() {
   engine_.Terminate();
@@ -66,14 +90,17 @@ int clsToolbar::AddButton(const QString& text, int image, int style) {
   entry.separator = style == kToolButtonSeparator;
   const int command = ButtonCount() + 1;
   if (!entry.separator && !bar_.isNull()) {
-    auto* button = new QToolButton(bar_);
+    auto* button = new ToolbarButton(bar_);
     button->setObjectName(QStringLiteral("ToolButton%1").arg(command));
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setIconSize(QSize(image_size_, image_size_));
     button->setFixedSize(button_size_);
     if (!entry.tip.isEmpty()) button->setToolTip(entry.tip);
+    // A screen reader speaks the caption as the button's name.
+    button->setAccessibleName(entry.tip);
     connect(button, &QToolButton::clicked, this, [this, command] { emit ButtonClick(command); });
     entry.widget = button;
   }

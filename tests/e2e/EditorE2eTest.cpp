@@ -58,16 +58,7 @@ class EditorE2e : public ::testing::Test {
 
   // The one visible window with that title, once it is there and has the focus.
   std::string WaitForWindow(const std::string& title, std::chrono::milliseconds timeout = 15s) {
-    std::string found;
-    WaitUntil(
-        [&] {
-          const auto windows = x_.FindWindows(title);
-          if (windows.size() != 1) return false;
-          found = windows[0];
-          return x_.Xdotool({"getactivewindow"}) == found;
-        },
-        timeout, 50ms);
-    return found;
+    return WaitForActiveWindow(x_, title, timeout);
   }
   bool WaitGone(const std::string& title) {
     return WaitUntil([&] { return x_.FindWindows(title).empty(); }, 15s, 50ms);

@@ -530,4 +530,17 @@ double SoundingShare(const std::string& wav_bytes) {
   return static_cast<double>(sounding) / static_cast<double>(wav_bytes.size() - 128);
 }
 
+std::string WaitForActiveWindow(XSession& x, const std::string& title, std::chrono::milliseconds timeout) {
+  std::string found;
+  const bool came = WaitUntil(
+      [&] {
+        const auto windows = x.FindWindows(title);
+        if (windows.size() != 1) return false;
+        found = windows[0];
+        return x.Xdotool({"getactivewindow"}) == found;
+      },
+      timeout, std::chrono::milliseconds(50));
+  return came ? found : std::string();
+}
+
 }  // namespace tw::e2e

@@ -161,6 +161,11 @@ class LiveStation {
   std::jthread server_;
 };
 
+// The one visible window with that exact title, once it has the focus; empty when none came
+// within the time-out.
+std::string WaitForActiveWindow(XSession& x, const std::string& title,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
 // A window's position and size as xdotool reports them.
 struct Geometry {
   int x = 0, y = 0, w = 0, h = 0;

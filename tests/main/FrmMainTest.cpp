@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -11,8 +12,12 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QDeadlineTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,6 +28,7 @@
 #include "clock/FrmTime.h"
 #include "core/Ini.h"
 #include "core/Jobs.h"
+#include "core/RepeatText.h"
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "main/FrmMainRules.h"
@@ -235,7 +241,12 @@ class FakeEditor : public JobEditorWindow {
     opened.push_back({selected_row, edit_index});
     if (on_open) on_open();
   }
+  void OpenNew(QWidget* owner, int selected_row) override {
+    ++new_jobs;
+    Open(owner, selected_row, -1);
+  }
   std::vector<std::pair<int, int>> opened;
+  int new_jobs = 0;  // opened in add mode
   std::function<void()> on_open;  // what the user does in it
 };
 
@@ -467,6 +478,269 @@ TEST_F(FrmMainTest, TheTrayMenuStopsAndSnoozesASoundingJob) {
     w.SetDone();
     EXPECT_EQ(w.JobSnooze().Pending().has_value(), !change);
   }
+}
+
+// The main window without a mouse: shown and active, keys go where the focus is.
+class FrmMainKeysTest : public FrmMainTest {
+ protected:
+  void Open(FrmMain& w, FakeEditor& editor) {
+    WriteJobs("0|5|1|2\tA\ttrue\t上午 12:00:00\t2030/1/1 上午 07:00:00\r\n"
+              "0|5|1|2\tB\ttrue\t上午 12:00:00\t2030/1/1 上午 07:00:00\r\n"
+              "0|5|1|2\tC\ttrue\t上午 12:00:00\t2030/1/1 上午 07:00:00\r\n");
+    w.SetJobEditor(&editor);
+    w.Load();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    last_active_ = &w;
+  }
+  static inline QPointer<QWidget> last_active_;
+  // A key pressed where the keyboard is.
+  static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    // The offscreen platform does not give the activation back after a message box.
+    if (QApplication::focusWidget() == nullptr && last_active_ != nullptr) {
+      last_active_->activateWindow();
+      static_cast<void>(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000));
+    }
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
+  }
+  // Runs act every 10 ms from the event loop until it reports done (a menu or a box it waited
+  // for was there).
+  static void Soon(std::function<bool()> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act)] {
+      if (!act()) return;
+      poll->stop();
+      poll->deleteLater();
+    });
+    poll->start();
+  }
+  // Answers the next message box with that button once it is open, keeping its text.
+  static void Answer(QMessageBox::StandardButton button, QString* text) {
+    Soon([button, text] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return false;
+      *text = box->text();
+      box->button(button)->click();
+      return true;
+    });
+  }
+};
+
+TEST_F(FrmMainKeysTest, TabGoesRoundTheListEachShownButtonAndBothSliders) {
+  FakeEditor editor;
+  FrmMain w;
+  Open(w, editor);
+  QWidget* list = w.ListView().hwnd();
+  EXPECT_EQ(QApplication::focusWidget(), list) << "the keys start on the list";
+  // The stop button is hidden and the position slider off until something plays.
+  const std::vector<QWidget*> round = {w.ToolBar().Button(1), w.ToolBar().Button(2), w.ToolBar().Button(4),
+                                       w.ToolBar().Button(5), w.SliderVolH().hwnd(), list};
+  for (QWidget* expected : round) {
+    Press(Qt::Key_Tab);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(focus, expected) << expected->objectName().toStdString() << " expected, "
+                               << (focus ? focus->metaObject()->className() + std::string(" ") +
+                                               focus->objectName().toStdString()
+                                         : "none");
+  }
+  Press(Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), w.SliderVolH().hwnd());
+}
+
+TEST_F(FrmMainKeysTest, TheSlidersMoveByOneWithTheArrowsAndByTenAPage) {
+  FakeEditor editor;
+  FrmMain w;
+  Open(w, editor);
+  clsProgress& volume = w.SliderVolH();
+  volume.SetValue(50);
+  volume.hwnd()->setFocus(Qt::TabFocusReason);
+  std::vector<double> by_user;
+  QObject::connect(&volume, &clsProgress::PositionSetByMouse, [&](double v) { by_user.push_back(v); });
+  const std::pair<int, double> steps[] = {{Qt::Key_Right, 51}, {Qt::Key_Up, 52},     {Qt::Key_Left, 51},
+                                          {Qt::Key_Down, 50},  {Qt::Key_PageUp, 60}, {Qt::Key_PageDown, 50},
+                                          {Qt::Key_End, 100},  {Qt::Key_PageUp, 100}, {Qt::Key_Home, 0}};
+  for (const auto& [key, value] : steps) {
+    Press(key);
+    EXPECT_EQ(volume.Value(), value) << QKeySequence(key).toString().toStdString();
+  }
+  EXPECT_EQ(by_user.size(), std::size(steps)) << "each key is the user's own move";
+  EXPECT_EQ(Ini(u"SavedVolume"), "0") << "the volume the keys chose is kept";
+  // The position slider takes no keys while nothing plays (it is switched off).
+  w.SliderH().hwnd()->setFocus(Qt::TabFocusReason);
+  const double position = w.SliderH().Value();
+  Press(Qt::Key_Right);
+  EXPECT_EQ(w.SliderH().Value(), position);
+}
+
+TEST_F(FrmMainKeysTest, KeysOpenTheEditorForANewJobOrTheSelectedOne) {
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool add_mode;
+    int edit_index;
+  };
+  for (const Case& c : {Case{Qt::Key_N, Qt::ControlModifier, true, -1}, Case{Qt::Key_Insert, Qt::NoModifier, true, -1},
+                        Case{Qt::Key_F2, Qt::NoModifier, false, 1}, Case{Qt::Key_E, Qt::ControlModifier, false, 1}}) {
+    SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+    FakeEditor editor;
+    FrmMain w;
+    Open(w, editor);
+    w.ListView().SelectOnly(1);
+    Press(c.key, c.modifiers);
+    ASSERT_EQ(editor.opened.size(), 1u);
+    EXPECT_EQ(editor.new_jobs, c.add_mode ? 1 : 0);
+    EXPECT_EQ(editor.opened[0], std::make_pair(1, c.edit_index));
+    EXPECT_FALSE(w.isVisible()) << "the editor has the table";
+  }
+}
+
+TEST_F(FrmMainKeysTest, DeleteRemovesTheSelectedJobAfterTheEditorsQuestion) {
+  FakeEditor editor;
+  FrmMain w;
+  Open(w, editor);
+  w.ListView().SelectOnly(1);
+  // No keeps the job; Yes removes it and writes the table.
+  QString asked;
+  Answer(QMessageBox::No, &asked);
+  Press(Qt::Key_Delete);
+  EXPECT_EQ(asked, QStringLiteral("您確定要移除【B】嗎？"));
+  EXPECT_EQ(Jobs.size(), 3u);
+  EXPECT_EQ(FileJobs().size(), 3u);
+  asked.clear();
+  Answer(QMessageBox::Yes, &asked);
+  Press(Qt::Key_Delete);
+  EXPECT_FALSE(asked.isEmpty());
+  ASSERT_EQ(Jobs.size(), 2u);
+  EXPECT_EQ(Jobs[1].Name, u"C");
+  EXPECT_EQ(Jobs[1].Index, 1);
+  const auto saved = FileJobs();
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved[0].Name, u"A");
+  EXPECT_EQ(saved[1].Name, u"C");
+  EXPECT_EQ(w.ListView().ListCount(), 2);
+  EXPECT_EQ(w.ListView().NextSelected(-1), 1) << "the row that took its place";
+  // The last job too: an empty list, the scheduler off.
+  for (int left = 2; left > 0; --left) {
+    Answer(QMessageBox::Yes, &asked);
+    Press(Qt::Key_Delete);
+  }
+  EXPECT_TRUE(Jobs.empty());
+  EXPECT_TRUE(FileJobs().empty());
+  EXPECT_EQ(w.ListView().ListCount(), 0);
+  EXPECT_FALSE(w.SchedulerOn());
+  // Nothing selected: Delete asks nothing (no question waits to be answered).
+  Press(Qt::Key_Delete);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(FrmMainKeysTest, MenuKeysOpenTheMenusAtTheirPlaceAndEscapeHidesTheWindow) {
+  FakeEditor editor;
+  FrmMain w;
+  Open(w, editor);
+  w.ListView().SelectOnly(2);
+  for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+    SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+    QPoint at;
+    QString first;
+    Soon([&] {
+      QMenu* menu = clsPopupMenu::OpenMenu();
+      if (menu == nullptr) return false;
+      at = menu->pos();
+      first = menu->actions().value(0)->text();
+      return clsPopupMenu::DismissOpenMenu();
+    });
+    Press(key, modifiers);
+    EXPECT_EQ(first, QStringLiteral("執行「C」排程任務"));
+    const QRect row = w.ListView().GetItemRect(2);
+    const QPoint row_top = w.ListView().hwnd()->viewport()->mapToGlobal(row.topLeft());
+    EXPECT_GE(at.y(), row_top.y()) << "at the selected row, not at the mouse";
+    EXPECT_LT(at.y(), row_top.y() + row.height());
+  }
+  int options = 0;
+  Soon([&] {
+    QMenu* menu = clsPopupMenu::OpenMenu();
+    if (menu == nullptr) return false;
+    options = static_cast<int>(menu->actions().size());
+    return clsPopupMenu::ChooseInOpenMenu(1);
+  });
+  Press(Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(options, 3);
+  EXPECT_EQ(Ini(u"SongLoop"), "1");
+  // Escape: into the tray where there is one, else minimised; the window stays reachable.
+  Press(Qt::Key_Escape);
+  EXPECT_TRUE(!w.isVisible() || w.isMinimized());
+}
+
+TEST_F(FrmMainKeysTest, SpacePlaysAndStopsAndCtrlQEndsTheProgram) {
+  const std::string song = dir_.filePath("keys.wav").toStdString();
+  test::WriteBytes(song, test::MakeWav(30.0));
+  WriteJobs("0|5|1|1\tSong\t" + song + "\t上午 12:00:00\t2030/1/1 上午 07:00:00\r\n");
+  FrmMain w;
+  w.Load();
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  auto playing = [&] { return w.ToolBar().Visible(Playback::kStopButton); };
+  Press(Qt::Key_Space);
+  EXPECT_TRUE(test::WaitUntil(playing, 5000)) << "Space plays the selected job";
+  Press(Qt::Key_Space);
+  EXPECT_TRUE(w.ToolBar().Visible(Playback::kPlayButton)) << "and stops it";
+  EXPECT_FALSE(playing());
+  // Return too runs it, as a double click.
+  Press(Qt::Key_Return);
+  EXPECT_TRUE(test::WaitUntil(playing, 5000));
+  // A focused toolbar button takes Space as its own click: here the stop button.
+  w.ToolBar().Button(Playback::kStopButton)->setFocus(Qt::TabFocusReason);
+  Press(Qt::Key_Space);
+  EXPECT_FALSE(playing());
+  Press(Qt::Key_Q, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.IsShutDown(); }, 5000));
+  EXPECT_TRUE(w.ExitRequested);
+}
+
+// What a screen reader finds in the main window, read through Qt's accessibility interfaces.
+TEST_F(FrmMainKeysTest, AScreenReaderFindsTheButtonsTheRowsAndTheSlidersByName) {
+  FakeEditor editor;
+  FrmMain w;
+  Open(w, editor);
+  Jobs[1].Enabled = false;
+  // The toolbar buttons by their captions.
+  for (const auto& [command, caption] : {std::pair{1, "新 增"}, std::pair{2, "播 放"}, std::pair{4, "設 定"},
+                                          std::pair{5, "離 開"}}) {
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(w.ToolBar().Button(command));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name).toStdString(), caption);
+  }
+  // The rows: name, next run, repeat, on or off.
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w.ListView().hwnd());
+  ASSERT_NE(list, nullptr);
+  QAccessibleTableInterface* table = list->tableInterface();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->rowCount(), 3);
+  QAccessibleInterface* row_b = table->cellAt(1, 0);
+  ASSERT_NE(row_b, nullptr);
+  EXPECT_EQ(row_b->text(QAccessible::Name).toStdString(),
+            "B，下次執行 " + Utf16ToUtf8(NextRunText(Jobs[1])) + "，" + Utf16ToUtf8(RepeatText(Jobs[1].TimeType, Jobs[1].Interval)) +
+                "，已關閉");
+  EXPECT_NE(table->cellAt(0, 0)->text(QAccessible::Name).toStdString().find("已啟動"), std::string::npos);
+  // The sliders: named, a slider's role, the value in per cent.
+  w.SliderVolH().SetValue(40);
+  QAccessibleInterface* volume = QAccessible::queryAccessibleInterface(w.SliderVolH().hwnd());
+  ASSERT_NE(volume, nullptr);
+  EXPECT_EQ(volume->role(), QAccessible::Slider);
+  EXPECT_EQ(volume->text(QAccessible::Name), QStringLiteral("音量"));
+  EXPECT_EQ(volume->text(QAccessible::Value), QStringLiteral("40 %"));
+  ASSERT_NE(volume->valueInterface(), nullptr);
+  EXPECT_EQ(volume->valueInterface()->currentValue().toDouble(), 40.0);
+  QAccessibleInterface* position = QAccessible::queryAccessibleInterface(w.SliderH().hwnd());
+  ASSERT_NE(position, nullptr);
+  EXPECT_EQ(position->text(QAccessible::Name), QStringLiteral("播放進度"));
+  EXPECT_EQ(position->text(QAccessible::Value), QStringLiteral("0 %"));
 }
 
 }  // namespace
