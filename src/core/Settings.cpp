@@ -22,6 +22,10 @@ constexpr size_t kBufferChars = 128;
 std::optional<SettingsFileProblem> g_problem;
 }  // namespace
 
+std::optional<int32_t> ReadSettingInt(std::u16string_view key, const std::string& file) {
+  return ToInt32(TrimSpaces(ReadIniValue(u"Setting", key, file)));
+}
+
 std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key,
                             const std::string& file) {
   std::u16string value = IniRead(file, section, key);

@@ -2,6 +2,7 @@
 // Setting.ini beside the program, and the settings read at start-up.
 #include <cstdint>
 #include <optional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ extern std::u16string HinetUrl;
 // section or key is missing.
 std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key,
                             const std::string& file);
+// A whole number of section "Setting" (spaces around it allowed); nothing when the key is
+// missing, empty or not a number, so that the caller's default applies.
+std::optional<int32_t> ReadSettingInt(std::u16string_view key, const std::string& file);
 // Writes one value. Callers go on whatever the result; a failure is told to the user once
 // (SavedFile::Settings in core/FileWrite.h).
 void WriteIniValue(std::u16string_view section, std::u16string_view key,

@@ -250,11 +250,10 @@ void FrmMain::Load() {
                  ~Qt::WindowMaximizeButtonHint);
   KeepOuterSize();
   // Where the last run left the window, when that is still on a screen.
-  bool left_ok = false, top_ok = false;
-  const int left = QString::fromStdU16String(ReadIniValue(u"Setting", u"MainLeft", IniPath)).trimmed().toInt(&left_ok);
-  const int top = QString::fromStdU16String(ReadIniValue(u"Setting", u"MainTop", IniPath)).trimmed().toInt(&top_ok);
-  if (left_ok && top_ok && QGuiApplication::screenAt(QPoint(left, top) + QPoint(40, 20)) != nullptr) {
-    place_ = QPoint(left, top);
+  const std::optional<int32_t> left = ReadSettingInt(u"MainLeft", IniPath);
+  const std::optional<int32_t> top = ReadSettingInt(u"MainTop", IniPath);
+  if (left && top && QGuiApplication::screenAt(QPoint(*left, *top) + QPoint(40, 20)) != nullptr) {
+    place_ = QPoint(*left, *top);
     move(*place_);
   }
 

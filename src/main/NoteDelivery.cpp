@@ -11,8 +11,7 @@
 namespace tw {
 
 int ReadNoteStyle(const std::string& ini_path, bool native_wayland) {
-  const std::optional<int32_t> style =
-      ToInt32(TrimSpaces(ReadIniValue(u"Setting", u"NoteStyle", ini_path)));
+  const std::optional<int32_t> style = ReadSettingInt(u"NoteStyle", ini_path);
   if (style && *style >= kNoteStylePopup && *style <= kNoteStyleBoth) return *style;
   return native_wayland ? kNoteStyleNotification : kNoteStylePopup;
 }

@@ -21,8 +21,7 @@ constexpr double kSecond = 1.0 / 86400;
 }  // namespace
 
 int ReadSnoozeMinutes(const std::string& ini_path) {
-  const std::u16string text = TrimSpaces(ReadIniValue(u"Setting", u"SnoozeMinutes", ini_path));
-  const std::optional<int32_t> minutes = ToInt32(text);
+  const std::optional<int32_t> minutes = ReadSettingInt(u"SnoozeMinutes", ini_path);
   if (!minutes || *minutes < 1) return kDefaultSnoozeMinutes;
   return std::min<int32_t>(*minutes, kMaxSnoozeMinutes);
 }

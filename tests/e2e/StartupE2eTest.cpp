@@ -145,6 +145,11 @@ TEST_F(StartupE2e, TheMainWindowComesBackWhereItWas) {
   x_.Xdotool({"windowmove", "--sync", window, "400", "250"});
   ASSERT_TRUE(WaitUntil([&] { return at(window).first > 350; }, 5s));
   const auto moved = at(window);
+  // The window shown (again) stands where it was moved to.
+  const auto expect_at_moved = [&](const std::string& w) {
+    EXPECT_TRUE(WaitUntil([&] { return at(w) == moved; }, 5s))
+        << at(w).first << "," << at(w).second << " instead of " << moved.first << "," << moved.second;
+  };
   x_.Xdotool({"windowactivate", "--sync", window, "key", "alt+F4"});
   ASSERT_TRUE(WaitUntil([&] { return x_.FindWindows("Tidewarden").empty(); }, 5s));
   {
@@ -152,9 +157,7 @@ TEST_F(StartupE2e, TheMainWindowComesBackWhereItWas) {
     ASSERT_TRUE(second.process().WaitExit(5s));
   }
   ASSERT_TRUE(WaitForMainWindow()) << run->Report();
-  window = x_.FindWindows("Tidewarden").front();
-  EXPECT_TRUE(WaitUntil([&] { return at(window) == moved; }, 5s))
-      << at(window).first << "," << at(window).second << " instead of " << moved.first << "," << moved.second;
+  expect_at_moved(x_.FindWindows("Tidewarden").front());
 
   run->process().Signal(SIGTERM);
   ASSERT_TRUE(run->process().WaitExit(10s));
@@ -163,9 +166,7 @@ TEST_F(StartupE2e, TheMainWindowComesBackWhereItWas) {
   run.reset();
   run.emplace(x_, home_, run_);
   ASSERT_TRUE(WaitForMainWindow()) << run->Report();
-  window = x_.FindWindows("Tidewarden").front();
-  EXPECT_TRUE(WaitUntil([&] { return at(window) == moved; }, 5s))
-      << at(window).first << "," << at(window).second << " instead of " << moved.first << "," << moved.second;
+  expect_at_moved(x_.FindWindows("Tidewarden").front());
   run->process().Signal(SIGTERM);
   ASSERT_TRUE(run->process().WaitExit(10s));
 }
