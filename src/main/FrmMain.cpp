@@ -596,6 +596,7 @@ void FrmMain::FormMin() {
 }
 
 void FrmMain::setVisible(bool visible) {
+  if (!visible && isVisible() && !isMinimized()) place_ = pos();
   if (visible && !isVisible() && place_) {
     move(*place_);
     // A position of our own (not the window manager's choice) goes with the map request.
@@ -632,6 +633,7 @@ void FrmMain::Shutdown() {
   }
   SaveJobs();
   WriteIniValue(u"Setting", u"FilesPath", FilesPath, IniPath);
+  if (isVisible() && !isMinimized()) place_ = pos();
   if (place_) {
     WriteIniValue(u"Setting", u"MainLeft", place_->x(), IniPath);
     WriteIniValue(u"Setting", u"MainTop", place_->y(), IniPath);
@@ -684,8 +686,6 @@ void FrmMain::moveEvent(QMoveEvent* event) {
   // The frame's size is known only once the window manager has framed the window.
   QWidget::moveEvent(event);
   KeepOuterSize();
-  // Where the window manager says the shown window stands: the place it comes back to.
-  if (event->spontaneous() && isVisible() && !isMinimized()) place_ = pos();
 }
 
 }  // namespace tw
