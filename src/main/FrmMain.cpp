@@ -1,9 +1,6 @@
 #include "FrmMain.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWindow>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -249,13 +246,6 @@ void FrmMain::Load() {
                   Qt::WindowCloseButtonHint) &
                  ~Qt::WindowMaximizeButtonHint);
   KeepOuterSize();
-  // Where the last run left the window, when that is still on a screen.
-  const std::optional<int32_t> left = ReadSettingInt(u"MainLeft", IniPath);
-  const std::optional<int32_t> top = ReadSettingInt(u"MainTop", IniPath);
-  if (left && top && QGuiApplication::screenAt(QPoint(*left, *top) + QPoint(40, 20)) != nullptr) {
-    place_ = QPoint(*left, *top);
-    move(*place_);
-  }
 
   // 2. The tray icon, not shown yet.
   clsIcon.IconInit(this);
@@ -595,16 +585,6 @@ void FrmMain::FormMin() {
   }
 }
 
-void FrmMain::setVisible(bool visible) {
-  if (!visible && isVisible() && !isMinimized()) place_ = pos();
-  if (visible && !isVisible() && place_) {
-    move(*place_);
-    // A position of our own (not the window manager's choice) goes with the map request.
-    if (QWindow* window = windowHandle()) window->setFramePosition(*place_);
-  }
-  QWidget::setVisible(visible);
-}
-
 void FrmMain::closeEvent(QCloseEvent* event) {
   if (!ExitRequested) {
     FormMin();
@@ -633,11 +613,6 @@ void FrmMain::Shutdown() {
   }
   SaveJobs();
   WriteIniValue(u"Setting", u"FilesPath", FilesPath, IniPath);
-  if (isVisible() && !isMinimized()) place_ = pos();
-  if (place_) {
-    WriteIniValue(u"Setting", u"MainLeft", place_->x(), IniPath);
-    WriteIniValue(u"Setting", u"MainTop", place_->y(), IniPath);
-  }
   clsIcon.IconDelete();
   ReleaseJobKindIcons();
   if (instance_lock_ != nullptr) instance_lock_->Release();
