@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "core/Settings.h"
+#include "notes/NoteRules.h"
 #include "notes/frmNotesEdit.h"
 #include "platform/Platform.h"
 #include "ui/DialogKeys.h"
@@ -361,7 +362,8 @@ void FrmSet::PullFields() {
   auto& c = hosted_->controls;
   if (c.empty()) return;
   rules_.txtDesc.text = c["txtDesc"]->text().toStdU16String();
-  rules_.txtSrc.text = c["txtSrc"]->text().toStdU16String();
+  const std::u16string source = c["txtSrc"]->text().toStdU16String();
+  rules_.txtSrc.text = source_marked_ ? NoteTextFromField(source) : source;
   rules_.txtValue.text = c["txtValue"]->text().toStdU16String();
   rules_.cboMediaTypeIndex = c["cboMediaType"]->ListIndex();
   rules_.cboTimeTypeIndex = c["cboTimeType"]->ListIndex();
@@ -391,7 +393,7 @@ void FrmSet::PushState() {
     control->SetEnabled(state.enabled);
     const int32_t kind = control->Kind();
     if (kind == clsControl::kPushButton || kind == clsControl::kLabel || kind == clsControl::kEdit) {
-      const QString text = Q(state.text);
+      const QString text = Q(&state == &rules_.txtSrc ? SourceFieldText() : state.text);
       if (control->text() != text) control->SetText(text);
     }
   }
@@ -412,6 +414,13 @@ void FrmSet::PushState() {
   PushList();
   pushing_ = false;
   FollowMode();
+}
+
+std::u16string FrmSet::SourceFieldText() {
+  std::optional<std::u16string> marked;
+  if (rules_.cboMediaTypeIndex == kMediaNote) marked = NoteTextForField(rules_.txtSrc.text);
+  source_marked_ = marked.has_value();
+  return marked ? *marked : rules_.txtSrc.text;
 }
 
 void FrmSet::FollowMode() {

@@ -111,6 +111,9 @@ class FrmSet : public Form, public FrmSetHost {
   std::function<void()> done_;
   bool done_told_ = false;
   bool closing_ = false;  // CloseEditor is unloading the window
+  // The source field as shown: a note's stored line breaks as marks (source_marked_ then).
+  std::u16string SourceFieldText();
+  bool source_marked_ = false;
   bool pushing_ = false;  // the window is showing the rules' state, no events count
   bool list_mode_ = true;  // the list, not a job, is being worked on
   QWidget* main_window_ = nullptr;

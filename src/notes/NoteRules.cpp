@@ -47,6 +47,15 @@ std::u16string DecodeNoteText(std::u16string_view stored) { return ReplaceAll(st
 
 std::u16string EncodeNoteText(std::u16string_view edited) { return ReplaceAll(edited, u"\r\n", u"\\r\\n"); }
 
+std::optional<std::u16string> NoteTextForField(std::u16string_view stored) {
+  if (stored.find(kNoteLineMark) != std::u16string_view::npos) return std::nullopt;
+  return ReplaceAll(stored, u"\\r\\n", std::u16string_view(&kNoteLineMark, 1));
+}
+
+std::u16string NoteTextFromField(std::u16string_view shown) {
+  return ReplaceAll(shown, std::u16string_view(&kNoteLineMark, 1), u"\\r\\n");
+}
+
 TwipsRect KeepOnScreen(TwipsRect rect, double screen_width, double screen_height) {
   if (rect.left < 0) rect.left = 0;
   if (rect.top < 0) rect.top = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The arithmetic of the note pop-ups, without windows: where a new pop-up goes, how its
 // text is decoded, how it is kept on the screen, and the steps of its fades.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,14 @@ TwipsRect PlaceNewNote(const std::vector<TwipsRect>& open_notes, double outer_wi
 std::u16string DecodeNoteText(std::u16string_view stored);
 // The other way: each line break (CR LF) of an edited note becomes backslash-r-backslash-n.
 std::u16string EncodeNoteText(std::u16string_view edited);
+
+// The editor's one-line source field shows a note's line breaks as this mark instead of the
+// stored backslash-r-backslash-n. A note that holds the mark itself is shown as stored (nothing
+// returned), so that reading the field back changes nothing.
+inline constexpr char16_t kNoteLineMark = u'\u23CE';
+std::optional<std::u16string> NoteTextForField(std::u16string_view stored);
+// The stored form of a field shown by NoteTextForField: each mark a stored line break again.
+std::u16string NoteTextFromField(std::u16string_view shown);
 
 // The rectangle moved fully onto the screen: left edge, then top, then right, then bottom.
 TwipsRect KeepOnScreen(TwipsRect rect, double screen_width, double screen_height);

@@ -420,6 +420,38 @@ TEST_F(FrmSetTest, JobOfAnUnknownKindAndRepeatIsSavedUnchanged) {
   EXPECT_EQ(start, expected);
 }
 
+// A note job's source field shows its line breaks as marks, not the stored backslash escapes;
+// saving it unchanged keeps the stored text, and text typed at its end keeps the breaks. A
+// radio job's source with the same escapes is shown as stored.
+TEST_F(FrmSetTest, NoteSourceFieldShowsLineBreaksAndKeepsTheStoredForm) {
+  ScheduleJob note;
+  note.Enabled = true;
+  note.Name = u"Note";
+  note.Source = u"買牛奶\\r\\n打電話";
+  note.MediaType = kMediaNote;
+  note.TimeType = 1;
+  note.Interval = 1;
+  note.NextRun = DateFromFields({2030, 1, 2, 3, 4, 5, 0}).value();
+  ScheduleJob radio = note;
+  radio.Name = u"Radio";
+  radio.Source = u"http://127.0.0.1/a\\r\\nb";
+  radio.MediaType = kMediaRadio;
+  WriteTable({note, radio});
+  auto form = OpenEditor();
+  form->BeginEdit(1);
+  EXPECT_EQ(Text(*form, "txtSrc"), QString::fromUtf16(u"http://127.0.0.1/a\\r\\nb"));
+  form->BeginEdit(0);
+  EXPECT_EQ(Text(*form, "txtSrc"), QString::fromUtf16(u"買牛奶\u23CE打電話"));
+  Click(*form, "cmdSaveJob");
+  ASSERT_EQ(Jobs.size(), 2u);
+  EXPECT_EQ(Jobs[0].Source, note.Source);
+  form->BeginEdit(0);
+  form->HostedControl("txtSrc")->SetText(QString::fromUtf16(u"買牛奶\u23CE打電話\u23CE回家"));
+  Click(*form, "cmdSaveJob");
+  EXPECT_EQ(Jobs[0].Source, u"買牛奶\\r\\n打電話\\r\\n回家");
+  EXPECT_EQ(Jobs[1].Source, radio.Source);
+}
+
 // Closing the window from its frame (the window manager's close, Alt+F4) is refused, in either
 // mode, and nothing is thrown away; the program's own close goes through.
 TEST_F(FrmSetTest, WindowManagerCloseIsRefusedAndKeepsTheTable) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace tw {
 namespace {
 
@@ -61,6 +63,24 @@ TEST(NoteText, DecodesOnlyTheFourCharacterBreak) {
       {u"", u""},
   };
   for (const auto& [stored, shown] : cases) EXPECT_EQ(DecodeNoteText(stored), shown);
+}
+
+// The editor's one-line field: stored breaks become marks and come back exactly; a note that
+// already holds the mark is left as stored.
+TEST(NoteText, FieldShowsBreaksAsMarksAndReadsThemBack) {
+  const std::pair<std::u16string, std::optional<std::u16string>> cases[] = {
+      {u"第一行\\r\\n第二行", u"第一行\u23CE第二行"},
+      {u"a\\r\\n\\r\\nb\\r\\n", u"a\u23CE\u23CEb\u23CE"},
+      {u"C:\\temp\\new \\r", u"C:\\temp\\new \\r"},
+      {u"", u""},
+      {u"按 \u23CE 鍵\\r\\n下一行", std::nullopt},
+  };
+  for (const auto& [stored, shown] : cases) {
+    EXPECT_EQ(NoteTextForField(stored), shown);
+    if (shown) {
+      EXPECT_EQ(NoteTextFromField(*shown), stored);
+    }
+  }
 }
 
 TEST(NoteKeepOnScreen, EachEdgeInOrder) {
