@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
 #include <filesystem>
 
 #include "clock/FrmTime.h"
@@ -246,6 +248,12 @@ void FrmMain::Load() {
                   Qt::WindowCloseButtonHint) &
                  ~Qt::WindowMaximizeButtonHint);
   KeepOuterSize();
+  // Where the last run left the window, when that is still on a screen.
+  const std::optional<int32_t> left = ReadSettingInt(u"MainLeft", IniPath);
+  const std::optional<int32_t> top = ReadSettingInt(u"MainTop", IniPath);
+  if (left && top && QGuiApplication::screenAt(QPoint(*left, *top) + QPoint(40, 20)) != nullptr) {
+    place_ = QPoint(*left, *top);
+  }
 
   // 2. The tray icon, not shown yet.
   clsIcon.IconInit(this);
@@ -613,6 +621,10 @@ void FrmMain::Shutdown() {
   }
   SaveJobs();
   WriteIniValue(u"Setting", u"FilesPath", FilesPath, IniPath);
+  if (place_) {
+    WriteIniValue(u"Setting", u"MainLeft", place_->x(), IniPath);
+    WriteIniValue(u"Setting", u"MainTop", place_->y(), IniPath);
+  }
   clsIcon.IconDelete();
   ReleaseJobKindIcons();
   if (instance_lock_ != nullptr) instance_lock_->Release();
@@ -661,6 +673,19 @@ void FrmMain::moveEvent(QMoveEvent* event) {
   // The frame's size is known only once the window manager has framed the window.
   QWidget::moveEvent(event);
   KeepOuterSize();
+  // The place is that of the window's inside, which the window manager reports exactly; the
+  // frame's place depends on margins that Qt may not have learnt yet.
+  if (isVisible() && !isMinimized()) place_ = geometry().topLeft();
+}
+
+void FrmMain::setVisible(bool visible) {
+  if (visible && !isVisible() && place_) {
+    if (windowHandle() == nullptr) create();
+    // Given as the inside's place, it goes to the window manager with static gravity, so the
+    // frame goes around it wherever the frame's margins are.
+    windowHandle()->setGeometry(QRect(*place_, size()));
+  }
+  QWidget::setVisible(visible);
 }
 
 }  // namespace tw

@@ -120,6 +120,8 @@ class FrmMain : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Shown again, the window comes back where it was.
+  void setVisible(bool visible) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
@@ -162,6 +164,7 @@ class FrmMain : public QWidget {
   bool editing_ = false;  // the editor holds the table: from OpenJobEditor to SetDone
   bool open_new_ = false;  // the editor opens in add mode
   std::u16string run_notice_;  // what the last job run had to tell, for the status line
+  std::optional<QPoint> place_;  // the inside's last place on the desktop, or as the last run left it
   std::vector<ScheduleJob> opened_jobs_;  // the table as the editor got it
   std::vector<std::u16string> opened_kept_lines_;
 

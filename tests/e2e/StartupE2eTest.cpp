@@ -130,5 +130,46 @@ TEST_F(StartupE2e, ReadOnlyFolderStillStarts) {
   EXPECT_EQ(ReadFile(home_ + "/Setting.ini"), "[Setting]\r\nSavedVolume=35\r\n");
 }
 
+// The main window keeps its place: hidden into the tray and shown again (by a second start),
+// and across runs through "MainLeft" and "MainTop".
+TEST_F(StartupE2e, TheMainWindowComesBackWhereItWas) {
+  SetUpHome();
+  std::optional<ProgramRun> run;
+  run.emplace(x_, home_, run_);
+  ASSERT_TRUE(WaitForMainWindow()) << run->Report();
+  std::string window = x_.FindWindows("Tidewarden").front();
+  const auto at = [&](const std::string& w) {
+    const Geometry g = WindowGeometry(x_, w);
+    return std::make_pair(g.x, g.y);
+  };
+  x_.Xdotool({"windowmove", "--sync", window, "400", "250"});
+  ASSERT_TRUE(WaitUntil([&] { return at(window).first > 350; }, 5s));
+  const auto moved = at(window);
+  // The window shown (again) stands where it was moved to.
+  const auto expect_at_moved = [&](const std::string& w) {
+    EXPECT_TRUE(WaitUntil([&] { return at(w) == moved; }, 5s))
+        << at(w).first << "," << at(w).second << " instead of " << moved.first << "," << moved.second;
+  };
+  x_.Xdotool({"windowactivate", "--sync", window, "key", "alt+F4"});
+  ASSERT_TRUE(WaitUntil([&] { return x_.FindWindows("Tidewarden").empty(); }, 5s));
+  {
+    ProgramRun second(x_, home_, run_);  // asks the running one for its window
+    ASSERT_TRUE(second.process().WaitExit(5s));
+  }
+  ASSERT_TRUE(WaitForMainWindow()) << run->Report();
+  expect_at_moved(x_.FindWindows("Tidewarden").front());
+
+  run->process().Signal(SIGTERM);
+  ASSERT_TRUE(run->process().WaitExit(10s));
+  const std::string ini = ReadFile(home_ + "/Setting.ini");
+  EXPECT_NE(ini.find("MainLeft="), std::string::npos) << ini;
+  run.reset();
+  run.emplace(x_, home_, run_);
+  ASSERT_TRUE(WaitForMainWindow()) << run->Report();
+  expect_at_moved(x_.FindWindows("Tidewarden").front());
+  run->process().Signal(SIGTERM);
+  ASSERT_TRUE(run->process().WaitExit(10s));
+}
+
 }  // namespace
 }  // namespace tw::e2e
