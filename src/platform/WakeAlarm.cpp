@@ -33,11 +33,7 @@ constexpr char kHelperName[] = "tidewarden-wake";
 // How long a starting helper has to say that it holds its timer.
 constexpr int kHelperReadyMs = 5000;
 
-bool SetTimer(int fd, std::time_t at) {
-  itimerspec spec{};
-  spec.it_value.tv_sec = at;
-  return ::timerfd_settime(fd, at > 0 ? TFD_TIMER_ABSTIME : 0, &spec, nullptr) == 0;
-}
+int NewAlarmTimer() { return ::timerfd_create(CLOCK_REALTIME_ALARM, TFD_CLOEXEC | TFD_NONBLOCK); }
 
 // Reads the helper's first line: true for "ready", false when it ended or said nothing in time.
 bool HelperReady(int fd) {
@@ -76,7 +72,7 @@ void Reap(pid_t pid) {
 
 SystemWakeAlarm::SystemWakeAlarm(std::vector<std::string> helpers, bool try_own) {
   if (try_own) {
-    timer_fd_ = ::timerfd_create(CLOCK_REALTIME_ALARM, TFD_CLOEXEC | TFD_NONBLOCK);
+    timer_fd_ = NewAlarmTimer();
     if (timer_fd_ >= 0) {
       way_ = WakeWay::Own;
       return;
@@ -167,8 +163,16 @@ bool SystemWakeAlarm::Send(std::time_t at) {
 
 bool SystemWakeAlarm::Arm(std::time_t at) {
   switch (way_) {
-    case WakeWay::Own:
-      return SetTimer(timer_fd_, at);
+    case WakeWay::Own: {
+      if (at <= 0) {
+        Disarm();
+        return true;
+      }
+      if (timer_fd_ < 0) timer_fd_ = NewAlarmTimer();
+      itimerspec spec{};
+      spec.it_value.tv_sec = at;
+      return timer_fd_ >= 0 && ::timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME, &spec, nullptr) == 0;
+    }
     case WakeWay::Helper:
       if (Send(at)) return true;
       // The helper is gone: there is no way left.
@@ -182,8 +186,22 @@ bool SystemWakeAlarm::Arm(std::time_t at) {
 }
 
 void SystemWakeAlarm::Disarm() {
-  if (way_ == WakeWay::None) return;
-  Arm(0);
+  switch (way_) {
+    case WakeWay::Own:
+      // A new timer in place of the old one: an alarm timer that was only switched off still
+      // shows its old time in /proc (fdinfo), a new one shows none.
+      if (timer_fd_ >= 0) ::close(timer_fd_);
+      timer_fd_ = NewAlarmTimer();
+      break;
+    case WakeWay::Helper:
+      if (!Send(0)) {
+        StopHelper();
+        way_ = WakeWay::None;
+      }
+      break;
+    case WakeWay::None:
+      break;
+  }
 }
 
 std::u16string WakeUnavailableText(const std::string& helper_path, bool helper_found) {

@@ -36,12 +36,23 @@ long long ParseSeconds(const std::string& line) {
   return value;
 }
 
-void Set(int fd, long long seconds) {
+int NewTimer() { return ::timerfd_create(CLOCK_REALTIME_ALARM, TFD_CLOEXEC | TFD_NONBLOCK); }
+
+// Sets the timer to the moment, or (0) switches it off. Switched off, it is a new timer in
+// place of the old one: an alarm timer that was only stopped still shows its old time in /proc
+// (fdinfo), and a new one shows none.
+void Set(int& fd, long long seconds) {
+  if (seconds == 0) {
+    ::close(fd);
+    fd = NewTimer();
+    return;
+  }
+  if (fd < 0) fd = NewTimer();
   itimerspec spec{};
   spec.it_value.tv_sec = static_cast<time_t>(seconds);
   // A time already past goes off at once, which is what a wake at that moment means.
-  if (::timerfd_settime(fd, seconds > 0 ? TFD_TIMER_ABSTIME : 0, &spec, nullptr) != 0) {
-    std::fprintf(stderr, "tidewarden-wake: timerfd_settime: %s\n", std::strerror(errno));
+  if (fd < 0 || ::timerfd_settime(fd, TFD_TIMER_ABSTIME, &spec, nullptr) != 0) {
+    std::fprintf(stderr, "tidewarden-wake: cannot set the timer: %s\n", std::strerror(errno));
   }
 }
 
@@ -49,7 +60,7 @@ void Set(int fd, long long seconds) {
 
 int main() {
   CloseOtherDescriptors();
-  const int fd = ::timerfd_create(CLOCK_REALTIME_ALARM, TFD_CLOEXEC | TFD_NONBLOCK);
+  int fd = NewTimer();
   if (fd < 0) {
     std::fprintf(stderr, "tidewarden-wake: timerfd_create(CLOCK_REALTIME_ALARM): %s\n",
                  std::strerror(errno));
@@ -81,6 +92,6 @@ int main() {
       too_long = false;
     }
   }
-  ::close(fd);
+  if (fd >= 0) ::close(fd);
   return 0;
 }
