@@ -319,7 +319,7 @@ void FrmMain::Load() {
   wake_alarm_ = std::move(wake_alarm);
   wake_keeper_->SetSettings(on_time);
   wake_keeper_->Unavailable = [this](const std::u16string& text) {
-    TellNotice(u"無法喚醒電腦", text, text);
+    TellNotice(u"無法喚醒電腦", text, u"無法喚醒電腦執行排程：缺少 CAP_WAKE_ALARM 權限");
   };
   scheduler_->TimersSet = [this] { wake_keeper_->Follow(Jobs); };
 

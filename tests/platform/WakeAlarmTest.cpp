@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProcTimers.h"
 #include "core/Text.h"
 
 extern char** environ;
@@ -35,84 +36,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test::AlarmTimers;
+using test::Children;
+using test::OpenDescriptors;
+using test::Slurp;
+using test::TimerInfo;
 
 const std::string kHelper = TW_WAKE_HELPER;
-
-// A timer of a process as its fdinfo shows it.
-struct TimerInfo {
-  int clockid = -1;
-  long long remaining_s = -1;  // it_value, whole seconds; 0 when not armed
-  bool armed = false;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// Every timerfd that the process holds.
-std::vector<TimerInfo> Timers(pid_t pid) {
-  std::vector<TimerInfo> out;
-  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(fds, ec)) {
-    std::error_code link_ec;
-    if (fs::read_symlink(entry.path(), link_ec).string() != "anon_inode:[timerfd]") continue;
-    const std::string info =
-        Slurp("/proc/" + std::to_string(pid) + "/fdinfo/" + entry.path().filename().string());
-    TimerInfo t;
-    long long sec = 0, nsec = 0;
-    if (const auto at = info.find("clockid:"); at != std::string::npos) {
-      t.clockid = std::stoi(info.substr(at + 8));
-    }
-    if (const auto at = info.find("it_value: ("); at != std::string::npos &&
-        std::sscanf(info.c_str() + at, "it_value: (%lld, %lld)", &sec, &nsec) == 2) {
-      t.remaining_s = sec;
-      t.armed = sec != 0 || nsec != 0;
-    }
-    out.push_back(t);
-  }
-  return out;
-}
-
-// The process's timers on the alarm clock (clockid 8).
-std::vector<TimerInfo> AlarmTimers(pid_t pid) {
-  std::vector<TimerInfo> out;
-  for (const TimerInfo& t : Timers(pid)) {
-    if (t.clockid == CLOCK_REALTIME_ALARM) out.push_back(t);
-  }
-  return out;
-}
-
-size_t OpenDescriptors(pid_t pid = ::getpid()) {
-  size_t n = 0;
-  std::error_code ec;
-  for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec);
-       !ec && it != fs::directory_iterator(); ++it) {
-    ++n;
-  }
-  return n;
-}
-
-// The processes whose parent is this one, zombies included.
-std::set<pid_t> Children() {
-  std::set<pid_t> out;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = Slurp(entry.path().string() + "/stat");
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    char state = 0;
-    int ppid = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == ::getpid()) {
-      out.insert(std::stoi(name));
-    }
-  }
-  return out;
-}
 
 bool WaitFor(const std::function<bool()>& check, std::chrono::milliseconds timeout = 10s) {
   const auto until = std::chrono::steady_clock::now() + timeout;
