@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/FileWrite.h"
 #include "core/Ini.h"
@@ -38,6 +39,7 @@ bool g_write_open = false;
 // An unreadable JobList.dbs that could not be moved aside: nothing may be written over it.
 std::string g_blocked_path;
 std::optional<JobFileProblem> g_problem;
+std::vector<MissedJob> g_missed;  // moved on by the loads, until taken
 
 constexpr std::u16string_view kLineBreak = u"\r\n";
 
@@ -353,6 +355,9 @@ bool LoadJobs(const std::function<DateTime()>& clock, bool at_start) {
       job.Number = job.Index + 1;
       const DateTime now = clock();
       if (job.NextRun < now) {
+        if (job.Enabled && (at_start || job.TimeType != kTimeOnce)) {
+          g_missed.push_back({job.Name, job.NextRun});
+        }
         // A missed run is not made up: at start a once job whose time passed is switched off
         // where it stands, every other job moves to its next slot. (A once job that came due
         // while the program ran, the editor holding the table, stays due for the next pass.)
@@ -403,6 +408,8 @@ SaveResult SaveJobs() {
   NoteSaveResult(SavedFile::JobTable, result);
   return result;
 }
+
+std::vector<MissedJob> TakeMissedAtLoad() { return std::exchange(g_missed, {}); }
 
 std::optional<JobFileProblem> TakeJobFileProblem() {
   auto problem = std::move(g_problem);

@@ -123,6 +123,17 @@ void MarkJobRemoved(ScheduleJob& job);
 // Takes the removed jobs out of the table and numbers the others again from 0.
 void DropRemovedJobs(std::vector<ScheduleJob>& jobs);
 
+// An enabled job that came due and did not run: passed while the program was not running (or
+// the editor held the table), or found too late by the scheduler.
+struct MissedJob {
+  std::u16string name;
+  DateTime due = 0;
+  bool operator==(const MissedJob&) const = default;
+};
+// The enabled jobs that the last loads moved on (or switched off) without running them, in
+// table order, once: a second call returns none.
+std::vector<MissedJob> TakeMissedAtLoad();
+
 // An unreadable JobList.dbs found by LoadJobs, for the main window to tell the user about.
 struct JobFileProblem {
   std::string path;      // the file that could not be read

@@ -11,12 +11,14 @@
 #include "clock/FrmTime.h"
 #include "core/FileWrite.h"
 #include "core/Jobs.h"
+#include "core/OnTime.h"
 #include "core/Settings.h"
 #include "main/FrmMainRules.h"
 #include "notes/frmNotes.h"
 #include "platform/Autostart.h"
 #include "platform/Platform.h"
 #include "platform/RunCommand.h"
+#include "platform/WakeAlarm.h"
 #include "ui/DrawJobRow.h"
 #include "ui/FormRuntime.h"
 #include "ui/JobKindIcons.h"
@@ -205,13 +207,9 @@ FrmMain::FrmMain(SingleInstanceLock* instance_lock)
   // as a notification too.
   scheduler_->JobRan = [this](const ScheduleJob& job, const std::u16string& problem) {
     run_notice_ = problem;
-    if (problem.empty()) return;
-    TimerSet_Timer();
-    NotificationRequest request;
-    request.summary = Q(job.Name);
-    request.body = Q(problem).toHtmlEscaped();
-    notifications_->Notify(request);
+    if (!problem.empty()) TellNotice(job.Name, problem, problem);
   };
+  scheduler_->JobsMissed = [this](const std::vector<MissedJob>& missed) { TellMissed(missed); };
   scheduler_->SetDueTimer(due_timer_.get());
   scheduler_->SetSnooze(&snooze_);
   connect(alarm_.get(), &AlarmControl::Changed, this, &FrmMain::UpdateTrayTip);
@@ -224,6 +222,10 @@ FrmMain::FrmMain(SingleInstanceLock* instance_lock)
     RunPassOnClockJump(
         *source, this, [this] { return tmrJob.isActive() && !scheduler_->JobsBusy; },
         [this] { SchedulerPass(); });
+    // The wake alarm follows even while the scheduler is off (the editor holds the table).
+    connect(source, &ClockJumpSource::Jumped, this, [this] {
+      if (wake_keeper_) wake_keeper_->Follow(Jobs);
+    });
   }
 }
 
@@ -315,6 +317,20 @@ void FrmMain::Load() {
     }
   }
 
+  // The wake alarm, decided once: the program's own timer, else the helper, else none; and
+  // what a job found late does.
+  const OnTimeSettings on_time = ReadOnTimeSettings(IniPath);
+  scheduler_->LateMinutes = on_time.late_minutes;
+  auto wake_alarm = std::make_unique<SystemWakeAlarm>();
+  wake_keeper_ = std::make_unique<WakeKeeper>(
+      *wake_alarm, WakeUnavailableText(wake_alarm->HelperPath(), wake_alarm->HelperFound()));
+  wake_alarm_ = std::move(wake_alarm);
+  wake_keeper_->SetSettings(on_time);
+  wake_keeper_->Unavailable = [this](const std::u16string& text) {
+    TellNotice(u"無法喚醒電腦", text, u"無法喚醒電腦執行排程：缺少 CAP_WAKE_ALARM 權限");
+  };
+  scheduler_->TimersSet = [this] { wake_keeper_->Follow(Jobs); };
+
   // 7. The job table.
   if (TellSaveProblems) SetSaveProblemHandler(ShowSaveProblem);
   if (LoadJobsAtStart()) FillJobList();
@@ -329,6 +345,8 @@ void FrmMain::Load() {
                     WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE);
   TimerSet.start();
   TimerSet_Timer();
+  // The jobs whose time passed while the program was not running.
+  TellMissed(TakeMissedAtLoad());
 
   // 9. The scheduler.
   EnableJobTimer(true);
@@ -415,7 +433,8 @@ void FrmMain::ToolBar_ButtonClick(int command) {
 }
 
 void FrmMain::OptionsMenu(std::optional<QPoint> at) {
-  switch (RunMenu(OptionsMenuItems(SongLoop, StartPlay, TimeForm), this, at)) {
+  const bool wake = wake_keeper_ && wake_keeper_->Settings().wake_from_suspend;
+  switch (RunMenu(OptionsMenuItems(SongLoop, StartPlay, TimeForm, wake), this, at)) {
     case 1:
       SongLoop = SwitchOn(SongLoop) ? 0 : 1;
       WriteIniValue(u"Setting", u"SongLoop", SongLoop, IniPath);
@@ -430,6 +449,15 @@ void FrmMain::OptionsMenu(std::optional<QPoint> at) {
       break;
     case 3:
       SwitchClock();
+      break;
+    case kOptionsWake:
+      if (wake_keeper_) {
+        OnTimeSettings settings = wake_keeper_->Settings();
+        settings.wake_from_suspend = !wake;
+        wake_keeper_->SetSettings(settings);
+        WriteIniValue(u"Setting", u"WakeFromSuspend", wake ? 0 : 1, IniPath);
+        wake_keeper_->Follow(Jobs);
+      }
       break;
     default:
       break;
@@ -515,14 +543,17 @@ void FrmMain::SetDone() {
   opened_jobs_.clear();
   opened_kept_lines_.clear();
   LoadJobs();
+  std::vector<MissedJob> missed = TakeMissedAtLoad();
   // The load moved them on like jobs missed while the program was not running; they get
   // their due time back and the first pass runs each once.
   for (const DueWhileEditing& job : due) {
     if (job.index < Jobs.size() && Jobs[job.index].Name == job.name &&
         Jobs[job.index].Source == job.source) {
       Jobs[job.index].NextRun = job.due;
+      std::erase(missed, MissedJob{job.name, job.due});
     }
   }
+  TellMissed(std::move(missed));
   ShowJobFileProblem();
   // A snooze of a job that the editor removed or changed is dropped.
   snooze_.KeepOnlyIfIn(Jobs);
@@ -556,6 +587,21 @@ void FrmMain::TimerSet_Timer() {
   picStatusBar->Refresh();
   // A snooze that ran or was dropped by a pass.
   UpdateTrayTip();
+}
+
+void FrmMain::TellNotice(const std::u16string& summary, const std::u16string& body,
+                         const std::u16string& status) {
+  run_notice_ = status;
+  TimerSet_Timer();
+  NotificationRequest request;
+  request.summary = Q(summary);
+  request.body = Q(body).toHtmlEscaped();
+  notifications_->Notify(request);
+}
+
+void FrmMain::TellMissed(std::vector<MissedJob> missed) {
+  if (missed.empty()) return;
+  TellNotice(kMissedJobsTitle, MissedJobsText(missed), MissedJobsStatus(missed));
 }
 
 void FrmMain::ShowJobFileProblem() {

@@ -17,6 +17,7 @@
 #include "main/Playback.h"
 #include "main/Scheduler.h"
 #include "main/Snooze.h"
+#include "main/WakeKeeper.h"
 #include "ui/PictureBox.h"
 #include "ui/clsLictView.h"
 #include "ui/clsNotifyIcon.h"
@@ -157,6 +158,11 @@ class FrmMain : public QWidget {
 
   // Tells the user once about a job file that could not be read.
   void ShowJobFileProblem();
+  // A notice in the status line (until the next job runs) and in a notification.
+  void TellNotice(const std::u16string& summary, const std::u16string& body,
+                  const std::u16string& status);
+  // Names the jobs that came due and did not run; nothing when there are none.
+  void TellMissed(std::vector<MissedJob> missed);
 
   SingleInstanceLock* instance_lock_;
   bool shut_down_ = false;
@@ -197,6 +203,8 @@ class FrmMain : public QWidget {
   std::unique_ptr<Scheduler> scheduler_;
   Snooze snooze_;
   std::unique_ptr<AlarmControl> alarm_;
+  std::unique_ptr<WakeAlarm> wake_alarm_;
+  std::unique_ptr<WakeKeeper> wake_keeper_;  // from Load on
   WakeFromSleepSource wake_source_;
   ClockSetSource clock_set_source_;
 };

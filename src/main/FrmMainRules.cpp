@@ -80,6 +80,13 @@ std::vector<MenuItemSpec> OptionsMenuItems(int song_loop, int start_play, int ti
           ClockItem(time_form, 3)};
 }
 
+std::vector<MenuItemSpec> OptionsMenuItems(int song_loop, int start_play, int time_form,
+                                           bool wake_from_suspend) {
+  std::vector<MenuItemSpec> items = OptionsMenuItems(song_loop, start_play, time_form);
+  items.push_back({u"喚醒電腦執行排程", wake_from_suspend ? kMenuChecked : 0, kOptionsWake});
+  return items;
+}
+
 std::vector<MenuItemSpec> TrayMenuItems(int time_form, const TrayAlarm& alarm) {
   std::vector<MenuItemSpec> items;
   if (!alarm.sounding.empty()) {

@@ -70,6 +70,10 @@ inline bool SwitchOn(int value) { return value == 1; }
 
 // The options menu of the toolbar's fourth button: continuous play, autostart, the clock.
 std::vector<MenuItemSpec> OptionsMenuItems(int song_loop, int start_play, int time_form);
+// The same with the wake switch after them: "喚醒電腦執行排程", ticked while on.
+inline constexpr int kOptionsWake = 4;
+std::vector<MenuItemSpec> OptionsMenuItems(int song_loop, int start_play, int time_form,
+                                           bool wake_from_suspend);
 // What the tray menu and its tip say of the alarm.
 struct TrayAlarm {
   std::u16string sounding;       // the name of the job that sounds now; empty when none

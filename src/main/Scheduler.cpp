@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "core/NextRun.h"
+#include "core/OnTime.h"
 #include "core/Text.h"
 #include "platform/Platform.h"
 #include "platform/RunCommand.h"
@@ -38,6 +39,7 @@ void Scheduler::EnableJobTimer(bool on) {
 }
 
 void Scheduler::ArmDueTimer() {
+  if (TimersSet) TimersSet();
   if (due_timer_ == nullptr) return;
   due_timer_->Disarm();
   if (!wanted_on_ || !timer_.IsActive()) return;
@@ -71,6 +73,7 @@ void Scheduler::Pass() {
   int64_t written_at = clock_.ElapsedMs();
   int64_t input_at = written_at;
   int ran = 0;
+  std::vector<MissedJob> missed;
   int64_t nearest = 999;  // minute boundaries to the nearest job
   const int rows = list_.ListCount();
   for (int i = 0; i < rows; ++i) {
@@ -88,6 +91,7 @@ void Scheduler::Pass() {
           // The editor or the shutdown took the table over, and wrote it.
           list_.SetEnabled(true);
           JobsBusy = false;
+          if (!missed.empty() && JobsMissed) JobsMissed(missed);
           return;
         }
         if (i >= static_cast<int>(Jobs.size())) continue;
@@ -96,7 +100,14 @@ void Scheduler::Pass() {
       // A switched-off once job whose time has come is over: it is left alone, and never
       // comes due again.
       if (due && Jobs[i].TimeType == kTimeOnce && !Jobs[i].Enabled) continue;
-      if (due && Jobs[i].Enabled) {
+      if (due && Jobs[i].Enabled && IsTooLate(Jobs[i].NextRun, clock_.Now(), LateMinutes)) {
+        // Too late to be of use: it moves on as a switched-off job does (a once job is over),
+        // and is told.
+        missed.push_back({Jobs[i].Name, Jobs[i].NextRun});
+        if (Jobs[i].TimeType == kTimeOnce) Jobs[i].Enabled = false;
+        else Jobs[i].NextRun = NextRunAfterNow(Jobs[i], clock_.Now());
+        unwritten = true;
+      } else if (due && Jobs[i].Enabled) {
         list_.SetEnabled(false);
         list_.SetSelectList(false);
         list_.SelectOnly(i);
@@ -131,6 +142,7 @@ void Scheduler::Pass() {
 
   // One write for the pass; a table that could not be written is tried again.
   if (unwritten || SavePending) SaveTable();
+  if (!missed.empty() && JobsMissed) JobsMissed(missed);
 
   const int period = nearest < 2 ? kNearPeriodMs : kFarPeriodMs;
   if (ran > 0) {

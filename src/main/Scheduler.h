@@ -6,6 +6,7 @@
 // that all of it runs without a window.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/FileWrite.h"
 #include "core/Jobs.h"
@@ -107,6 +108,15 @@ class Scheduler {
   // it, and after the start (started false when it failed). `snoozed` marks a snoozed run.
   std::function<void(const ScheduleJob& job)> SoundStarting;
   std::function<void(const ScheduleJob& job, bool snoozed, bool started)> SoundStarted;
+
+  // A due job found more than this many minutes after its next run does not run: it moves on
+  // as a switched-off job does and is told as missed. 0 runs a job however late.
+  int LateMinutes = 0;
+  // Told at the end of a pass that skipped jobs for being too late, with those jobs.
+  std::function<void(const std::vector<MissedJob>& missed)> JobsMissed;
+  // Told each time the timers are set for the table anew (after a pass, a switch on or off,
+  // a change to the table), so that whatever else follows the next runs follows them too.
+  std::function<void()> TimersSet;
 
  private:
   JobClock& clock_;

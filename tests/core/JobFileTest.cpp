@@ -637,3 +637,33 @@ TEST_F(JobFileTest, FailedWriteKeepsTheOldFile) {
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+// The enabled jobs that a load moves on without running are kept for the notice, in table
+// order, once; switched-off ones and ones still ahead are not. A once job counts at start
+// (where it is switched off), not in a later load (where it stays due for the next pass).
+TEST_F(JobFileTest, TheEnabledJobsALoadMovesOnAreTakenOnceAsMissed) {
+  const auto line = [](const std::u16string& schedule, const std::u16string& name, DateTime next) {
+    return schedule + u"\t" + name + u"\tx\t" + FormatGeneralDate(0) + u"\t" + FormatGeneralDate(next);
+  };
+  const std::string bytes = Utf16File({line(u"2|1|1|3", u"晨間", At(2026, 12, 18, 7)),
+                                       line(u"2|1|0|3", u"關掉的", At(2026, 12, 18, 6)),
+                                       line(u"5|1|1|3", u"一次", At(2026, 12, 18, 8)),
+                                       line(u"0|5|1|3", u"還沒到", At(2026, 12, 18, 10)),
+                                       line(u"0|5|1|3", u"剛好", At(2026, 12, 18, 9))});
+  WriteBytes(path_, bytes);
+  TakeMissedAtLoad();
+  ASSERT_TRUE(LoadJobs(ClockAt(At(2026, 12, 18, 9)), true));
+  EXPECT_EQ(TakeMissedAtLoad(), (std::vector<MissedJob>{{u"晨間", At(2026, 12, 18, 7)},
+                                                        {u"一次", At(2026, 12, 18, 8)}}));
+  EXPECT_TRUE(TakeMissedAtLoad().empty());
+
+  WriteBytes(path_, bytes);
+  ASSERT_TRUE(LoadJobs(ClockAt(At(2026, 12, 18, 9))));
+  EXPECT_EQ(TakeMissedAtLoad(), (std::vector<MissedJob>{{u"晨間", At(2026, 12, 18, 7)}}));
+}
+
+}  // namespace
+}  // namespace tw

@@ -349,7 +349,8 @@ ProgramRun::ProgramRun(XSession& x, const std::string& home, const std::string& 
     env["FAKETIME"] = "@" + options.fake_time;
     env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
   }
-  argv.push_back(ProgramPath());
+  argv.insert(argv.end(), options.wrapper.begin(), options.wrapper.end());
+  argv.push_back(options.program.empty() ? ProgramPath() : options.program);
   argv.insert(argv.end(), options.args.begin(), options.args.end());
   log_ = runtime_dir + "/program.log";
   process_ = Spawn(argv, env, log_);

@@ -107,6 +107,8 @@ struct LaunchOptions {
   bool read_only_home = false;    // the home folder is mounted read-only for the program
   std::map<std::string, std::string> extra_env;
   std::vector<std::string> args;  // the program's command-line arguments
+  std::string program;            // another copy of the program; empty: ProgramPath()
+  std::vector<std::string> wrapper;  // a command the program runs under (setpriv ...)
 };
 
 // Path of the faketime library.

@@ -13,69 +13,13 @@
 #include <vector>
 
 #include "Harness.h"
+#include "NotificationBus.h"
 
 namespace tw::e2e {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// A dbus-daemon of the test's own with the test's notification service on it.
-class NotificationBus {
- public:
-  NotificationBus(XSession& x, const TempDir& dir) : env_(x.Env()), log_(dir / "notifications.log") {
-    const std::string socket = dir / "bus";
-    address_ = "unix:path=" + socket;
-    daemon_ = Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address_},
-                    env_, dir / "dbus.log");
-    if (!WaitUntil([&] { return fs::exists(socket); }, 10s)) return;
-    env_["DBUS_SESSION_BUS_ADDRESS"] = address_;
-    service_ = Spawn({TW_FAKE_NOTIFICATIONS}, env_, log_);
-    ok_ = WaitUntil([&] { return ReadFile(log_).find("ready\n") != std::string::npos; }, 10s);
-  }
-  bool ok() const { return ok_; }
-  const std::string& address() const { return address_; }
-
-  // The service's lines that begin with `what` ("Notify", "Close"), in order.
-  std::vector<std::string> Lines(const std::string& what) const {
-    std::vector<std::string> out;
-    const std::string text = ReadFile(log_);
-    for (size_t at = 0; at < text.size();) {
-      size_t end = text.find('\n', at);
-      if (end == std::string::npos) break;
-      if (text.compare(at, what.size(), what) == 0) out.push_back(text.substr(at, end - at));
-      at = end + 1;
-    }
-    return out;
-  }
-  std::string Log() const { return ReadFile(log_); }
-
-  // The user chooses an action on a notification, as the service reports it.
-  bool Invoke(unsigned id, const std::string& action) {
-    int status = -1;
-    RunCapture({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.Notifications",
-                "/Control", "io.github.tidewarden.test.Control.Invoke",
-                "uint32:" + std::to_string(id), "string:" + action},
-               env_, &status);
-    return status == 0;
-  }
-  // The same signal sent by another program (dbus-send's own bus name).
-  bool InvokeAsSomeoneElse(unsigned id, const std::string& action) {
-    int status = -1;
-    RunCapture({"dbus-send", "--session", "--type=signal", "/org/freedesktop/Notifications",
-                "org.freedesktop.Notifications.ActionInvoked", "uint32:" + std::to_string(id),
-                "string:" + action},
-               env_, &status);
-    return status == 0;
-  }
-
- private:
-  std::map<std::string, std::string> env_;
-  std::string log_;
-  std::string address_;
-  Process daemon_, service_;
-  bool ok_ = false;
-};
 
 // The size of the audio dump, which grows while the program sounds.
 uintmax_t DumpSize(const std::string& dump) {

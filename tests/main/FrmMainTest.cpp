@@ -143,6 +143,9 @@ TEST_F(FrmMainTest, OptionsMenuStoresEachSwitchAndShowsItTicked) {
   FrmMain w;
   w.Load();
   std::vector<Item> off = Options(w, 1);
+  // The wake switch comes last (TheWakeSwitchIsStoredAndShownTicked).
+  ASSERT_FALSE(off.empty());
+  off.pop_back();
   EXPECT_EQ(off, (std::vector<Item>{{"開啟連續播放音樂", false, true},
                                     {"開啟 Windows 啟動後自動執行"},
                                     {"顯示小時鐘"}}));
@@ -154,6 +157,17 @@ TEST_F(FrmMainTest, OptionsMenuStoresEachSwitchAndShowsItTicked) {
   SongLoop = 5;
   EXPECT_EQ(Options(w, 1)[0], (Item{"開啟連續播放音樂", false, true}));
   EXPECT_EQ(Ini(u"SongLoop"), "1");
+}
+
+// On by default; choosing it stores WakeFromSuspend and takes the tick away, and back.
+TEST_F(FrmMainTest, TheWakeSwitchIsStoredAndShownTicked) {
+  FrmMain w;
+  w.Load();
+  EXPECT_EQ(Options(w, 4).back(), (Item{"喚醒電腦執行排程", true}));
+  EXPECT_EQ(Ini(u"WakeFromSuspend"), "0");
+  EXPECT_EQ(Options(w, 4).back(), (Item{"喚醒電腦執行排程", false}));
+  EXPECT_EQ(Ini(u"WakeFromSuspend"), "1");
+  EXPECT_EQ(Options(w, 0).back(), (Item{"喚醒電腦執行排程", true}));
 }
 
 TEST_F(FrmMainTest, TheAutostartSwitchWritesAValidEntryAndRemovesIt) {
@@ -668,7 +682,7 @@ TEST_F(FrmMainKeysTest, MenuKeysOpenTheMenusAtTheirPlaceAndEscapeHidesTheWindow)
     return clsPopupMenu::ChooseInOpenMenu(1);
   });
   Press(Qt::Key_O, Qt::ControlModifier);
-  EXPECT_EQ(options, 3);
+  EXPECT_EQ(options, 4);
   EXPECT_EQ(Ini(u"SongLoop"), "1");
   // Escape: into the tray where there is one, else minimised; the window stays reachable.
   Press(Qt::Key_Escape);

@@ -845,3 +845,75 @@ TEST_F(SchedulerTest, JobsFollowTheClockBack) {
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+// With LateMinutes 30 a job found a little late runs; one found hours late (the machine slept
+// through it) moves on by its rule without running, is written, and is told once as missed.
+// A once job found too late is over. With 0 every late job runs, as without the policy.
+TEST_F(SchedulerTest, JobsFoundTooLateAreSkippedAndToldAsMissed) {
+  std::vector<std::vector<MissedJob>> told;
+  scheduler_.JobsMissed = [&](const std::vector<MissedJob>& missed) { told.push_back(missed); };
+  scheduler_.LateMinutes = 30;
+  clock_.now = At(12, 0);
+  SetJobs({Job("slightly", kMediaApplication, At(11, 58)),
+           Job("hours", kMediaApplication, At(7, 0), true, 1, kTimeDays),
+           Job("once", kMediaApplication, At(7, 30), true, 1, kTimeOnce),
+           Job("edge", kMediaApplication, At(11, 30)),
+           Job("off", kMediaApplication, At(7, 0), false)});
+  scheduler_.EnableJobTimer(true);
+  scheduler_.Pass();
+
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-slightly"), 1);
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-edge"), 1);  // 30 min is not more
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-hours"), 0);
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-once"), 0);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], (std::vector<MissedJob>{{u"hours", At(7, 0)}, {u"once", At(7, 30)}}));
+  // Moved on as a switched-off job is, never run.
+  EXPECT_EQ(Jobs[1].NextRun, DateFromFields({2026, 12, 19, 7, 0, 0, 0}).value());
+  EXPECT_EQ(Jobs[1].LastRun, 0.0);
+  EXPECT_FALSE(Jobs[2].Enabled);
+  EXPECT_EQ(Jobs[2].NextRun, At(7, 30));
+  EXPECT_EQ(Jobs[4].NextRun, At(12, 5));  // a switched-off job is not told
+  const auto saved = FileJobs();
+  ASSERT_EQ(saved.size(), 5u);
+  EXPECT_EQ(saved[1].NextRun, Jobs[1].NextRun);
+  EXPECT_FALSE(saved[2].Enabled);
+
+  // Once per event: the next pass has nothing to tell.
+  clock_.now = At(12, 0, 2);
+  scheduler_.Pass();
+  EXPECT_EQ(told.size(), 1u);
+}
+
+TEST_F(SchedulerTest, WithoutALateLimitAJobRunsHoweverLate) {
+  bool told = false;
+  scheduler_.JobsMissed = [&](const std::vector<MissedJob>&) { told = true; };
+  clock_.now = At(12, 0);
+  SetJobs({Job("hours", kMediaApplication, At(7, 0), true, 1, kTimeDays)});
+  scheduler_.EnableJobTimer(true);
+  scheduler_.Pass();
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "command src-hours"), 1);
+  EXPECT_EQ(Jobs[0].LastRun, At(12, 0));
+  EXPECT_FALSE(told);
+}
+
+// Whatever follows the next runs hears of every pass, switch and table change.
+TEST_F(SchedulerTest, TimersSetIsToldAfterPassesAndSwitches) {
+  int told = 0;
+  scheduler_.TimersSet = [&] { ++told; };
+  SetJobs({Job("later", kMediaRadio, At(11, 0))});
+  scheduler_.EnableJobTimer(true);
+  EXPECT_EQ(told, 1);
+  scheduler_.Pass();
+  EXPECT_EQ(told, 2);
+  scheduler_.ArmDueTimer();
+  EXPECT_EQ(told, 3);
+  scheduler_.EnableJobTimer(false);
+  EXPECT_EQ(told, 4);
+}
+
+}  // namespace
+}  // namespace tw
