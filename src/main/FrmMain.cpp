@@ -15,6 +15,7 @@
 #include "platform/Autostart.h"
 #include "platform/Platform.h"
 #include "platform/RunCommand.h"
+#include "ui/AccessibleText.h"
 #include "ui/DrawJobRow.h"
 #include "ui/FormRuntime.h"
 #include "ui/JobKindIcons.h"
@@ -544,8 +545,10 @@ void FrmMain::TimerSet_Timer() {
                         clock_->Now(),
                         run_notice_,
                         alarm_->StatusSnoozeText()};
-  DrawStatusText(picStatusBar->hDC(), StatusLineText(in));
+  const std::u16string status = StatusLineText(in);
+  DrawStatusText(picStatusBar->hDC(), status);
   picStatusBar->Refresh();
+  SetAccessibleText(picStatusBar, Q(status));
   // A snooze that ran or was dropped by a pass.
   UpdateTrayTip();
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "notes/NoteRules.h"
+#include "ui/AccessibleText.h"
 #include "ui/FormRuntime.h"
 #include "ui/ModTheme.h"
 #include "ui/Resources.h"
@@ -105,6 +106,9 @@ void frmNotes::FormTime(const std::u16string& note_text, const std::u16string& t
                  kFontBold);
   DrawShadowText(surface_, Q(DecodeNoteText(note_text)), 5, 20, kBlack, kWheat, kWhite,
                  QStringLiteral("Arial Unicode MS"), 16, kFontBold);
+  // A screen reader reads the note as its text, the title as its description.
+  setAccessibleDescription(Q(title));
+  SetAccessibleText(this, Q(DecodeNoteText(note_text)));
   for (const int opacity : FadeInSteps()) {
     SetOpacity(opacity);
     repaint();

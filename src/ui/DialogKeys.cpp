@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,11 @@ void SetBuddy(QWidget* label, QWidget* field) {
   if (text == nullptr || field == nullptr) return;
   text->setBuddy(field);
   if (field->accessibleName().isEmpty()) field->setAccessibleName(text->text());
+  // A list box reads as its current item, and the label sits in a box of its own where Qt does
+  // not look for it: the label's text goes with the field as its description.
+  if (qobject_cast<QComboBox*>(field) != nullptr && field->accessibleDescription().isEmpty()) {
+    field->setAccessibleDescription(text->text());
+  }
 }
 
 }  // namespace tw

@@ -30,7 +30,7 @@ class DialogKeys : public QObject {
 };
 
 // Makes each label the buddy of its field and gives the field the label's text as its name for
-// screen readers, unless it has one.
+// screen readers, unless it has one; a combo box gets it as its description too.
 void SetBuddy(QWidget* label, QWidget* field);
 
 }  // namespace tw
