@@ -233,7 +233,9 @@ TEST_F(AccessibilityE2e, ChoosingARowSwitchingAJobOnAndTheStatusLineAreTold) {
   ASSERT_TRUE(WaitUntil([&] { return ReadFile(events).rfind("ready\n", 0) == 0; }, 10s)) << ReadFile(events);
   auto told = [&](const std::string& line) { return ReadFile(events).find(line + "\n") != std::string::npos; };
 
-  // The status line's text changes each second (the time in it), and a reader hears of it.
+  // The status line's text changes each second (the time in it), and a reader hears of it. The
+  // program learns of the client's event types in the order they were given, the status line's
+  // last: once its first event is here, the program sends every type above.
   EXPECT_TRUE(WaitUntil([&] { return ReadFile(events).find("object:property-change:accessible-name\tstatus bar\t2026 年 12 月 18 日") != std::string::npos; }, 10s))
       << ReadFile(events);
 
