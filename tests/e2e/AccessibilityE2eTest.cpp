@@ -2,7 +2,8 @@
 // bridge on, the accessibility bus (at-spi2-core) on a private session bus of the test's own,
 // and a client (tests/e2e/atspi_client.py, Debian's python3-gi) that walks the program's
 // objects or listens to its events. The main window and the editor read with names, roles and
-// values; choosing another row, switching a job on and the status line's ticks are told.
+// values; choosing another row, switching a job on and the status line's ticks are told; the
+// desktop clock reads as its time and a note pop-up as a notification with its text.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -274,6 +275,27 @@ TEST_F(AccessibilityE2e, ChoosingARowSwitchingAJobOnAndTheStatusLineAreTold) {
         return lines.size() == 2 && lines[1].rfind("1|2|1|1\t", 0) == 0;
       },
       5s));
+}
+
+TEST_F(AccessibilityE2e, TheDesktopClockAndANoteReadAsTheirText) {
+  WriteFile(home_ + "/Setting.ini", "[Setting]\r\nTimeForm=1\r\n");
+  WriteFile(home_ + "/JobList.dbs",
+            JobFile({"2|1|1|3\t喝水\t記得喝水\\r\\n站起來走走\t上午 12:00:00\t2026/12/18 上午 09:50:08"}));
+  Start();
+  // The clock: a window named by the date and the time it shows (the faked clock runs on).
+  auto nodes = TreeWhen([](const std::vector<Node>& n) {
+    return std::any_of(n.begin(), n.end(), [](const Node& o) { return o.depth == 1 && o.role == "notification"; });
+  });
+  const auto clock = std::find_if(nodes.begin(), nodes.end(), [](const Node& n) {
+    return n.depth == 1 && n.name.rfind("2026年12月18日 上午 09時5", 0) == 0;
+  });
+  ASSERT_NE(clock, nodes.end()) << Dump(nodes) << run_->Report();
+  EXPECT_EQ(clock->role, "frame");
+  // The note, once due: a notification with its lines, titled by when it came.
+  const auto note = std::find_if(nodes.begin(), nodes.end(), [](const Node& n) { return n.depth == 1 && n.role == "notification"; });
+  ASSERT_NE(note, nodes.end()) << Dump(nodes) << run_->Report();
+  EXPECT_EQ(note->name, "記得喝水\\n站起來走走") << Dump(nodes);
+  EXPECT_EQ(note->description.rfind("2026/12/18 上午 09:50:", 0), 0u) << note->description;
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 gir1.2-atspi-2.0), for the accessibility end-to-end test.
 
   atspi_client.py tree APP      every object of the application named APP, one a line:
-                                depth, role, name, description, value, maximum, states,
-                                the names of its labels, separated by tabs
+                                depth, role, name, description, value, maximum and
+                                states, separated by tabs
   atspi_client.py watch TYPE... prints "ready" once listening, then each event of those types:
                                 type, the source's role, its name, detail1, separated by tabs
 
-Tabs and line breaks inside a text are written as \\t and \\n. Exit status 2 when the
-application is not on the bus (yet).
+Tabs, carriage returns and line breaks inside a text are written as \\t, \\r and \\n.
+Exit status 2 when the application is not on the bus (yet).
 """
 import sys
 import warnings
@@ -24,7 +24,7 @@ from gi.repository import Atspi  # noqa: E402
 
 
 def clean(text):
-    return (text or "").replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
+    return (text or "").replace("\\", "\\\\").replace("\t", "\\t").replace("\r", "\\r").replace("\n", "\\n")
 
 
 def value_of(node):
@@ -34,21 +34,11 @@ def value_of(node):
     return ("%g" % Atspi.Value.get_current_value(value), "%g" % Atspi.Value.get_maximum_value(value))
 
 
-def labels_of(node):
-    names = []
-    for relation in node.get_relation_set() or []:
-        if relation.get_relation_type() != Atspi.RelationType.LABELLED_BY:
-            continue
-        for i in range(relation.get_n_targets()):
-            names.append(clean(relation.get_target(i).get_name()))
-    return ",".join(names)
-
-
 def print_tree(node, depth):
     states = ",".join(s.value_nick for s in node.get_state_set().get_states())
     value, maximum = value_of(node)
     fields = [str(depth), node.get_role_name(), clean(node.get_name()), clean(node.get_description()), value,
-              maximum, states, labels_of(node)]
+              maximum, states]
     print("\t".join(fields))
     for i in range(node.get_child_count()):
         child = node.get_child_at_index(i)

@@ -118,13 +118,15 @@ TEST_F(frmNotesTest, DrawsTitleAndDecodedLinesThatStay) {
   }
 }
 
-// A screen reader reads the note's text, its lines as lines, with the title as the description.
+// A screen reader reads the note's text, its lines as lines, with the title as the description,
+// and takes the pop-up for a notification.
 TEST_F(frmNotesTest, AScreenReaderReadsTheNoteAndItsTitle) {
   frmNotes* note = Open(u"買牛奶\\r\\n繳電費");
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(note);
   ASSERT_NE(iface, nullptr);
-  EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("買牛奶\r\n繳電費"));
+  EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("買牛奶\n繳電費"));
   EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("2026/12/18 下午 03:04:05"));
+  EXPECT_EQ(iface->role(), QAccessible::Notification);
 }
 
 TEST_F(frmNotesTest, EachNewNoteGoesBelowTheOpenOnesAndClosingLeavesTheRest) {
