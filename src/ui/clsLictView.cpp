@@ -188,6 +188,11 @@ class LictDelegate : public QStyledItemDelegate {
     size.setHeight(*row_height_);
     return size;
   }
+  // Rows that read as checked for a screen reader have no check box to click: the whole row
+  // takes the mouse and the keys as any row does.
+  bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override {
+    return false;
+  }
 
  private:
   const int* row_height_;

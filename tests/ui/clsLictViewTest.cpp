@@ -512,6 +512,26 @@ TEST_F(LictViewTest, RowsReadWithTheOwnersWordsAndAsOnOrOff) {
   EXPECT_TRUE(cell(1)->state().checked);
 }
 
+// Rows that read as checked or not still take clicks as any row: the whole row, the place where
+// a check box would stand included, selects on a click and raises DblClick on a double click.
+TEST_F(LictViewTest, ARowThatReadsAsOnOrOffTakesClicksEverywhere) {
+  list_.AccessibleOn = [](int row) { return row == 0; };
+  Fill(3);
+  QApplication::processEvents();
+  for (const int x : {3, 8, 14, 100}) {
+    list_.SelectOnly(0);
+    events_.clear();
+    const QPoint at(x, list_.GetItemTop(1) + 42);
+    QTest::mouseClick(Client(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(list_.NextSelected(-1), 1) << "x " << x;
+    EXPECT_EQ(Only("Click"), std::vector<std::string>{"Click 1 1"}) << "x " << x;
+    QTest::mouseDClick(Client(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(Client(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(Only("DblClick"), std::vector<std::string>{"DblClick 1 1"}) << "x " << x;
+    EXPECT_EQ(Only("ItemActivate").size(), 1u) << "x " << x;
+  }
+}
+
 // Without the owner's on or off, rows are not checkable (the radio's station list).
 TEST_F(LictViewTest, RowsWithoutOnOrOffAreNotCheckable) {
   Fill(1);
