@@ -10,18 +10,13 @@ namespace {
 
 constexpr char kRoleProperty[] = "tw_accessible_role";
 
-// A plain widget with the role it was given; everything else as Qt reads any widget.
-class RoledAccessible : public QAccessibleWidget {
- public:
-  RoledAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
-};
-
 QAccessibleInterface* RoleFactory(const QString& /*class_name*/, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
   if (widget == nullptr) return nullptr;
   const QVariant role = widget->property(kRoleProperty);
   if (!role.isValid()) return nullptr;
-  return new RoledAccessible(widget, static_cast<QAccessible::Role>(role.toInt()));
+  // Everything but the role as Qt reads any widget.
+  return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
 }
 
 }  // namespace
