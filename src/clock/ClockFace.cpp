@@ -143,6 +143,19 @@ QString AmPmDesignator(const QTime& time) {
   return time.hour() < 12 ? QStringLiteral("上午") : QStringLiteral("下午");
 }
 
+QString ClockFaceText(const QDateTime& now) {
+  const QDate date = now.date();
+  const QTime time = now.time();
+  return QStringLiteral("%1年%2月%3日 %4 %5時%6分%7秒")
+      .arg(date.year())
+      .arg(date.month())
+      .arg(date.day())
+      .arg(AmPmDesignator(time))
+      .arg(time.hour(), 2, 10, QLatin1Char('0'))
+      .arg(time.minute(), 2, 10, QLatin1Char('0'))
+      .arg(time.second(), 2, 10, QLatin1Char('0'));
+}
+
 int DialCentre(int twips_per_pixel) { return twips_per_pixel == 12 ? 37 : 36; }
 
 QPoint DialPoint(int centre, double distance, double degrees) {

@@ -4,6 +4,7 @@
 // the screen and the steps of its fade. Everything here is a plain function of its arguments,
 // so tests sample the pixels it draws.
 #include <QDate>
+#include <QDateTime>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -61,6 +62,10 @@ std::array<int, 4> YearDigits(int year);
 
 // The morning or afternoon designator of a time: "上午" before noon, "下午" from noon on.
 QString AmPmDesignator(const QTime& time);
+
+// The face in words, as a screen reader speaks it: the date and the time as the digits show
+// them, hours 0 to 23 after the designator ("2026年12月19日 下午 15時04分05秒").
+QString ClockFaceText(const QDateTime& now);
 
 // Dial centre in pixels: 37 at 12 twips per pixel, else 36.
 int DialCentre(int twips_per_pixel);

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "clock/ClockFace.h"
+#include "ui/AccessibleText.h"
 #include "ui/FormRuntime.h"
 #include "ui/ModTheme.h"
 #include "ui/PictureBox.h"
@@ -183,6 +184,9 @@ void FrmTime::Tick() {
   DrawDial(surface_, centre, Hour, Minute, Second);
   // Only the dial changes on the window itself.
   update(QRect(0, 0, 2 * centre + 2, 2 * centre + 2));
+
+  // A screen reader reads the window as the time it shows.
+  SetAccessibleText(this, ClockFaceText(now));
 
   // A clock left running over midnight or noon shows the new day and half-day.
   if (created_) {

@@ -19,6 +19,7 @@
 #include "platform/Platform.h"
 #include "platform/RunCommand.h"
 #include "platform/WakeAlarm.h"
+#include "ui/AccessibleText.h"
 #include "ui/DrawJobRow.h"
 #include "ui/FormRuntime.h"
 #include "ui/JobKindIcons.h"
@@ -583,8 +584,10 @@ void FrmMain::TimerSet_Timer() {
                         clock_->Now(),
                         run_notice_,
                         alarm_->StatusSnoozeText()};
-  DrawStatusText(picStatusBar->hDC(), StatusLineText(in));
+  const std::u16string status = StatusLineText(in);
+  DrawStatusText(picStatusBar->hDC(), status);
   picStatusBar->Refresh();
+  SetAccessibleText(picStatusBar, Q(status));
   // A snooze that ran or was dropped by a pass.
   UpdateTrayTip();
 }

@@ -13,6 +13,7 @@
 #include "core/Jobs.h"
 #include "core/RepeatText.h"
 #include "main/FrmMain.h"
+#include "ui/AccessibleText.h"
 #include "ui/FormRuntime.h"
 
 namespace tw {
@@ -53,10 +54,17 @@ void FrmMain::SetUpAccessibility() {
              QString::fromStdU16String(RepeatText(job.TimeType, job.Interval)),
              job.Enabled ? QStringLiteral("已啟動") : QStringLiteral("已關閉"));
   };
+  // A window to a screen reader, named by its title, as the other forms are.
+  SetAccessibleRole(this, QAccessible::Window);
+  ListView_.AccessibleOn = [](int row) {
+    return row >= 0 && row < static_cast<int>(Jobs.size()) && Jobs[static_cast<size_t>(row)].Enabled;
+  };
   ListView_.hwnd()->setAccessibleName(QStringLiteral("排程任務"));
   picSliderH->setAccessibleName(QStringLiteral("播放進度"));
   picSliderVolH->setAccessibleName(QStringLiteral("音量"));
-  picStatusBar->setAccessibleName(QStringLiteral("狀態列"));
+  // The status line reads as what it shows (each tick sets it); what it is, as its description.
+  SetAccessibleRole(picStatusBar, QAccessible::StatusBar);
+  picStatusBar->setAccessibleDescription(QStringLiteral("狀態列"));
 }
 
 void FrmMain::SetUpKeys() {

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "notes/NoteRules.h"
+#include "ui/AccessibleText.h"
 #include "ui/FormRuntime.h"
 #include "ui/ModTheme.h"
 #include "ui/Resources.h"
@@ -49,6 +50,8 @@ const std::vector<frmNotes*>& frmNotes::OpenNotes() { return Registry(); }
 frmNotes::frmNotes() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("記事提醒"));
+  // A screen reader treats the pop-up as a notification and speaks it when it comes.
+  SetAccessibleRole(this, QAccessible::Notification);
   setMouseTracking(true);
   const int client_w = TwipsToPixels(kClientWidthTwips);
   const int client_h = TwipsToPixels(kClientHeightTwips);
@@ -105,6 +108,9 @@ void frmNotes::FormTime(const std::u16string& note_text, const std::u16string& t
                  kFontBold);
   DrawShadowText(surface_, Q(DecodeNoteText(note_text)), 5, 20, kBlack, kWheat, kWhite,
                  QStringLiteral("Arial Unicode MS"), 16, kFontBold);
+  // A screen reader reads the note as its text (its lines as lines), the title as its description.
+  setAccessibleDescription(Q(title));
+  SetAccessibleText(this, Q(DecodeNoteText(note_text)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   for (const int opacity : FadeInSteps()) {
     SetOpacity(opacity);
     repaint();

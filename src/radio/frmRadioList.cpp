@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
+#include <QTreeView>
 #include <utility>
 
 #include "core/Settings.h"
@@ -234,6 +235,14 @@ void frmRadioList::Form_Load() {
   new DialogKeys(
       this, [this] { return qobject_cast<QAbstractButton*>(cmd_search_->hwnd()); },
       [this] { return qobject_cast<QAbstractButton*>(cmd_cancel_->hwnd()); });
+
+  // The top row has no labels: a screen reader gets the fields' names from here.
+  SetFieldName(cmb_radio_type_->hwnd(), QStringLiteral("電台目錄"));
+  SetFieldName(search_type0_, QStringLiteral("依音樂類型搜尋"));
+  SetFieldName(cmb_genre_->hwnd(), QStringLiteral("音樂類型"));
+  SetFieldName(search_type1_, QStringLiteral("依名稱搜尋"));
+  SetFieldName(txt_search_->hwnd(), QStringLiteral("搜尋名稱"));
+  SetFieldName(list_view_->hwnd(), QStringLiteral("電台清單"));
 
   // 6, 7. The stored option (selected by the rules above) and the fields it enables.
   ShowRules();

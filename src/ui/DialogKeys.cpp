@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,11 +40,21 @@ bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
+void SetFieldName(QWidget* field, const QString& name) {
+  if (field == nullptr) return;
+  if (field->accessibleName().isEmpty()) field->setAccessibleName(name);
+  // A list box reads as its current item, and a label in a box of its own is not found by Qt:
+  // the name goes with the field as its description too.
+  if (qobject_cast<QComboBox*>(field) != nullptr && field->accessibleDescription().isEmpty()) {
+    field->setAccessibleDescription(name);
+  }
+}
+
 void SetBuddy(QWidget* label, QWidget* field) {
   auto* text = qobject_cast<QLabel*>(label);
   if (text == nullptr || field == nullptr) return;
   text->setBuddy(field);
-  if (field->accessibleName().isEmpty()) field->setAccessibleName(text->text());
+  SetFieldName(field, text->text());
 }
 
 }  // namespace tw

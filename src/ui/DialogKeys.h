@@ -4,6 +4,7 @@
 // asked for at each key, since a window shows different ones by its mode; a null, hidden or
 // disabled button leaves the key alone.
 #include <QObject>
+#include <QString>
 #include <functional>
 
 class QAbstractButton;
@@ -29,8 +30,11 @@ class DialogKeys : public QObject {
   ButtonOf close_button_;
 };
 
-// Makes each label the buddy of its field and gives the field the label's text as its name for
-// screen readers, unless it has one.
+// The name a screen reader gives a field, unless it has one; a combo box (which reads as its
+// current item) gets it as its description too.
+void SetFieldName(QWidget* field, const QString& name);
+
+// Makes each label the buddy of its field and gives the field the label's text as its name.
 void SetBuddy(QWidget* label, QWidget* field);
 
 }  // namespace tw

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/AccessibleText.h"
 #include "ui/FormRuntime.h"
 
 namespace tw {
@@ -23,7 +24,8 @@ void Forget(Form* form) {
 }
 }  // namespace
 
-Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {}
+// A screen reader finds each form as a window, named by its title.
+Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) { SetAccessibleRole(this, QAccessible::Window); }
 
 Form::~Form() {
   Forget(this);

@@ -1,6 +1,7 @@
 #include "clsLictView.h"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -36,6 +37,9 @@ class LictModel : public QAbstractTableModel {
     intptr_t data = 0;
     int image = -1;
     int state_image = 0;
+    // What a screen reader was last told of the row: its words, and 1 on, 0 off, -1 not told.
+    QString told_text;
+    int told_on = -1;
   };
   struct Column {
     QString text;
@@ -69,6 +73,9 @@ class LictModel : public QAbstractTableModel {
         }
         return {};
       case Qt::CheckStateRole:
+        if (index.column() == 0 && owner_->AccessibleOn) {
+          return owner_->AccessibleOn(index.row()) ? Qt::Checked : Qt::Unchecked;
+        }
         if (index.column() == 0 && row.state_image != 0) return row.state_image == 2 ? Qt::Checked : Qt::Unchecked;
         return {};
       case Qt::TextAlignmentRole: {
@@ -90,7 +97,10 @@ class LictModel : public QAbstractTableModel {
   }
 
   Qt::ItemFlags flags(const QModelIndex& index) const override {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid()) return Qt::NoItemFlags;
+    // Rows that are on or off read as checked or not.
+    if (owner_->AccessibleOn) return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   }
 
   int Append(const QString& text, int image) {
@@ -177,6 +187,11 @@ class LictDelegate : public QStyledItemDelegate {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(*row_height_);
     return size;
+  }
+  // Rows that read as checked for a screen reader have no check box to click: the whole row
+  // takes the mouse and the keys as any row does.
+  bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override {
+    return false;
   }
 
  private:
@@ -447,6 +462,7 @@ int clsLictView::Add(const QString& text, int image) {
   if (view_ == nullptr) return -1;
   const int at = model_->Append(text, image);
   model_->SetCell(at, 0, text);
+  TellReader(at, false);
   return at;
 }
 
@@ -695,6 +711,34 @@ void clsLictView::RedrawItem(int item) {
   if (view_ == nullptr) return;
   const QRect r = GetItemRect(item);
   if (r.isValid()) view_->viewport()->update(QRect(0, r.top(), view_->viewport()->width(), r.height()));
+  TellReader(item, true);
+}
+
+void clsLictView::TellReader(int item, bool raise_events) {
+  LictModel::Row* row = model_ != nullptr ? model_->At(item) : nullptr;
+  if (row == nullptr || view_ == nullptr) return;
+  const QString text = model_->data(model_->index(item, 0), Qt::AccessibleTextRole).toString();
+  const int on = AccessibleOn ? (AccessibleOn(item) ? 1 : 0) : -1;
+  const bool text_changed = text != row->told_text;
+  const bool on_changed = on != row->told_on && row->told_on >= 0;
+  row->told_text = text;
+  row->told_on = on;
+  // Remembered even while no reader listens: Qt's bridge may come on after the rows are filled.
+  if (!raise_events || !QAccessible::isActive() || !(text_changed || on_changed)) return;
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view_.data());
+  QAccessibleTableInterface* table = list != nullptr ? list->tableInterface() : nullptr;
+  QAccessibleInterface* cell = table != nullptr ? table->cellAt(item, 0) : nullptr;
+  if (cell == nullptr) return;
+  if (text_changed) {
+    QAccessibleEvent named(cell, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+  }
+  if (on_changed) {
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent switched(cell, changed);
+    QAccessible::updateAccessibility(&switched);
+  }
 }
 
 void clsLictView::RedrawVisibleItems() {

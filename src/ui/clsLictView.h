@@ -203,6 +203,9 @@ class clsLictView : public QObject, private GXISubclass {
   // The text a screen reader gives a row (the owner draws its rows, so their cells are empty);
   // without it, the cell's own text.
   std::function<QString(int item)> AccessibleText;
+  // Whether a row is on, for a screen reader: set, the rows read as checked or not. RedrawItem
+  // tells a reader of a row whose words or whose on or off have changed since it was last told.
+  std::function<bool(int item)> AccessibleOn;
 
  signals:
   // Buttons 1 left, 2 right, 4 middle; shift bits 1 Shift, 2 Control, 4 Alt; x and y in client
@@ -240,6 +243,8 @@ class clsLictView : public QObject, private GXISubclass {
   void NotifyDoubleClick(int button, int x, int y);
   void NotifyLostFocus() { emit LostFocus(); }
   QString CellText(int item, int sub_item) const;
+  // Remembers what a reader hears of the row; with raise_events, tells it what changed.
+  void TellReader(int item, bool raise_events);
   void ApplyStyles();
   void ApplyRowHeight();
   void Teardown();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -127,6 +128,20 @@ void ExpectHand(const QImage& dial, int centre, int dx, int dy, int length, QRgb
   for (int d = 2; d <= length; ++d) {
     EXPECT_EQ(At(dial, centre + d * dx, centre + d * dy), colour) << what << " at distance " << d;
   }
+}
+
+// What a screen reader speaks of the face: the date, the designator and the 24-hour digits.
+TEST(ClockDigits, FaceTextReadsTheDateAndTheTimeAsShown) {
+  const struct {
+    QDateTime at;
+    const char* text;
+  } cases[] = {
+      {QDateTime(QDate(2026, 12, 18), QTime(9, 5, 7)), "2026年12月18日 上午 09時05分07秒"},
+      {QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0)), "2027年1月1日 上午 00時00分00秒"},
+      {QDateTime(QDate(2027, 1, 1), QTime(12, 0, 0)), "2027年1月1日 下午 12時00分00秒"},
+      {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), "2026年12月31日 下午 23時59分59秒"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClockFaceText(c.at), QString::fromUtf8(c.text)) << c.text;
 }
 
 TEST(Dial, HandsPointAsTheTimeSays) {
@@ -307,6 +322,19 @@ TEST_F(FrmTimeTest, TickAtTheEdgesOfTheDayAndTheYear) {
   clock->Tick();
   EXPECT_EQ(clock->Label(6)->text(), QStringLiteral("下午"));
   ExpectDigits(clock->G_d, {0, 1}, "day");
+}
+
+// The window reads as a window named by the time it shows, from its first tick on.
+TEST_F(FrmTimeTest, AScreenReaderReadsTheTimeShown) {
+  FrmTime* clock = ShowDesktopClock();
+  ASSERT_NE(clock, nullptr);
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(clock);
+  ASSERT_NE(iface, nullptr);
+  EXPECT_EQ(iface->role(), QAccessible::Window);
+  EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("2026年12月18日 上午 09時05分07秒"));
+  now_ = QDateTime(QDate(2026, 12, 18), QTime(13, 0, 1));
+  clock->Tick();
+  EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("2026年12月18日 下午 13時00分01秒"));
 }
 
 TEST_F(FrmTimeTest, HideKeepsItUnloadFadesOut) {

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QPointer>
@@ -757,5 +758,43 @@ TEST_F(FrmMainKeysTest, AScreenReaderFindsTheButtonsTheRowsAndTheSlidersByName) 
   EXPECT_EQ(position->text(QAccessible::Value), QStringLiteral("0 %"));
 }
 
+// A screen reader reads the window as a window, the status line as its text, and a job switched
+// off from the row's menu as off.
+TEST_F(FrmMainTest, AScreenReaderReadsTheStatusLineAndAJobSwitchedOff) {
+  WriteJobs("0|5|1|2\t晨間\ttrue\t上午 12:00:00\t2030/1/1 上午 07:00:00\r\n");
+  FrmMain w;
+  w.Load();
+  w.show();
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Tidewarden"));
+
+  // Idle, the status line shows the date and the time.
+  w.TimerSet_Timer();
+  QAccessibleInterface* status = QAccessible::queryAccessibleInterface(&w.StatusBar());
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->role(), QAccessible::StatusBar);
+  EXPECT_EQ(status->text(QAccessible::Description), QStringLiteral("狀態列"));
+  const QString today = QStringLiteral("%1 年 %2 月 %3 日")
+                            .arg(QDate::currentDate().year())
+                            .arg(QDate::currentDate().month(), 2, 10, QLatin1Char('0'))
+                            .arg(QDate::currentDate().day(), 2, 10, QLatin1Char('0'));
+  EXPECT_TRUE(status->text(QAccessible::Name).startsWith(today)) << status->text(QAccessible::Name).toStdString();
+
+  QApplication::processEvents();
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w.ListView().hwnd());
+  ASSERT_NE(list, nullptr);
+  QAccessibleInterface* row = list->tableInterface()->cellAt(0, 0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->state().checked);
+  Context(w, 3);
+  ASSERT_FALSE(Jobs[0].Enabled);
+  row = list->tableInterface()->cellAt(0, 0);
+  EXPECT_FALSE(row->state().checked);
+  EXPECT_TRUE(row->text(QAccessible::Name).endsWith(QStringLiteral("已關閉"))) << row->text(QAccessible::Name).toStdString();
+}
+
 }  // namespace
 }  // namespace tw
+

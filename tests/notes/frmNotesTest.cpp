@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -115,6 +116,17 @@ TEST_F(frmNotesTest, DrawsTitleAndDecodedLinesThatStay) {
     EXPECT_EQ(two->Surface().size(), QSize(308, 157));
     EXPECT_EQ(two->size(), QSize(310, 159));
   }
+}
+
+// A screen reader reads the note's text, its lines as lines, with the title as the description,
+// and takes the pop-up for a notification.
+TEST_F(frmNotesTest, AScreenReaderReadsTheNoteAndItsTitle) {
+  frmNotes* note = Open(u"買牛奶\\r\\n繳電費");
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(note);
+  ASSERT_NE(iface, nullptr);
+  EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("買牛奶\n繳電費"));
+  EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("2026/12/18 下午 03:04:05"));
+  EXPECT_EQ(iface->role(), QAccessible::Notification);
 }
 
 TEST_F(frmNotesTest, EachNewNoteGoesBelowTheOpenOnesAndClosingLeavesTheRest) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -483,6 +484,63 @@ TEST_F(LictViewTest, SelectionOperations) {
   list_.SelectAndShow(-1);
   EXPECT_EQ(list_.SelCount(), 0);
   EXPECT_EQ(Only("Click"), std::vector<std::string>{"Click -1 1"});
+}
+
+// Rows read with the owner's words and as checked or not, and follow both when the owner
+// switches a row. (The events a reader gets then are seen over AT-SPI in the end-to-end test.)
+TEST_F(LictViewTest, RowsReadWithTheOwnersWordsAndAsOnOrOff) {
+  std::vector<bool> on = {true, false, true};
+  list_.AccessibleText = [&on](int row) {
+    return QStringLiteral("row %1，%2").arg(row).arg(on[static_cast<size_t>(row)] ? "on" : "off");
+  };
+  list_.AccessibleOn = [&on](int row) { return static_cast<bool>(on[static_cast<size_t>(row)]); };
+  Fill(3);
+  QApplication::processEvents();  // the view lays its rows out
+  QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list_.hwnd());
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->tableInterface(), nullptr);
+  auto cell = [&](int row) { return view->tableInterface()->cellAt(row, 0); };
+  ASSERT_NE(cell(1), nullptr);
+  EXPECT_EQ(cell(1)->text(QAccessible::Name), QStringLiteral("row 1，off"));
+  EXPECT_TRUE(cell(0)->state().checkable);
+  EXPECT_TRUE(cell(0)->state().checked);
+  EXPECT_FALSE(cell(1)->state().checked);
+
+  on[1] = true;
+  list_.RedrawItem(1);
+  EXPECT_EQ(cell(1)->text(QAccessible::Name), QStringLiteral("row 1，on"));
+  EXPECT_TRUE(cell(1)->state().checked);
+}
+
+// Rows that read as checked or not still take clicks as any row: the whole row, the place where
+// a check box would stand included, selects on a click and raises DblClick on a double click.
+TEST_F(LictViewTest, ARowThatReadsAsOnOrOffTakesClicksEverywhere) {
+  list_.AccessibleOn = [](int row) { return row == 0; };
+  Fill(3);
+  QApplication::processEvents();
+  for (const int x : {3, 8, 14, 100}) {
+    list_.SelectOnly(0);
+    events_.clear();
+    const QPoint at(x, list_.GetItemTop(1) + 42);
+    QTest::mouseClick(Client(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(list_.NextSelected(-1), 1) << "x " << x;
+    EXPECT_EQ(Only("Click"), std::vector<std::string>{"Click 1 1"}) << "x " << x;
+    QTest::mouseDClick(Client(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(Client(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(Only("DblClick"), std::vector<std::string>{"DblClick 1 1"}) << "x " << x;
+    EXPECT_EQ(Only("ItemActivate").size(), 1u) << "x " << x;
+  }
+}
+
+// Without the owner's on or off, rows are not checkable (the radio's station list).
+TEST_F(LictViewTest, RowsWithoutOnOrOffAreNotCheckable) {
+  Fill(1);
+  QApplication::processEvents();
+  QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list_.hwnd());
+  ASSERT_NE(view, nullptr);
+  QAccessibleInterface* cell = view->tableInterface()->cellAt(0, 0);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_FALSE(cell->state().checkable);
 }
 
 TEST_F(LictViewTest, EnsureVisibleLeavesAPartlyVisibleItemWhereItIs) {

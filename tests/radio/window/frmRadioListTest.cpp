@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -124,6 +125,38 @@ TEST_F(RadioWindowTest, LoadsWithItsControlsInPlaceAndFollowsTheDirectoryChosen)
   EXPECT_TRUE(Enabled(w.txtSearch()));
   EXPECT_EQ(w.txtSearch()->BackColor(), RGB(255, 255, 255));
   EXPECT_EQ(Stored(u"SearchType"), "1");
+}
+
+// The top row has no labels; a screen reader still finds each field by name, the list boxes
+// also by their description (they read as their current entry), and the buttons by caption.
+TEST_F(RadioWindowTest, AScreenReaderFindsEachFieldByName) {
+  frmRadioList w;
+  w.Load();
+  const struct {
+    QWidget* field;
+    const char* name;
+    QAccessible::Role role;
+  } fields[] = {
+      {w.cmbRadioType()->hwnd(), "電台目錄", QAccessible::ComboBox},
+      {w.SearchType(0), "依音樂類型搜尋", QAccessible::RadioButton},
+      {w.cmbGenre()->hwnd(), "音樂類型", QAccessible::ComboBox},
+      {w.SearchType(1), "依名稱搜尋", QAccessible::RadioButton},
+      {w.txtSearch()->hwnd(), "搜尋名稱", QAccessible::EditableText},
+      {w.ListView()->hwnd(), "電台清單", QAccessible::Tree},
+      {w.cmdSearch()->hwnd(), "搜 尋", QAccessible::Button},
+      {w.cmdOk()->hwnd(), "新 增", QAccessible::Button},
+      {w.cmdCancel()->hwnd(), "關 閉", QAccessible::Button},
+  };
+  for (const auto& f : fields) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(f.field);
+    ASSERT_NE(iface, nullptr) << f.name;
+    EXPECT_EQ(iface->role(), f.role) << f.name;
+    if (f.role == QAccessible::ComboBox) {
+      EXPECT_EQ(iface->text(QAccessible::Description), QString::fromUtf8(f.name));
+    } else {
+      EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(f.name));
+    }
+  }
 }
 
 TEST_F(RadioWindowTest, ASearchLocksItsControlsWhileTheWindowKeepsRunningThenShowsTheRows) {
