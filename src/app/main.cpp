@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <csignal>
@@ -18,9 +19,11 @@
 #include "core/Jobs.h"
 #include "app/JobEditorAdapter.h"
 #include "app/RunningControl.h"
+#include "app/SchedulerBus.h"
 #include "core/CommandLine.h"
 #include "core/Settings.h"
 #include "main/FrmMain.h"
+#include "main/Mpris.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Platform.h"
 #include "radio/DirectoryUrls.h"
@@ -157,6 +160,11 @@ int main(int argc, char** argv) {
   }
 
   main_window.Load();
+  // Without a session bus the program runs without these.
+  tw::SchedulerBus scheduler_bus(control);
+  scheduler_bus.Register(QDBusConnection::sessionBus());
+  tw::MprisPlayer media_controls(main_window);
+  media_controls.Register(QDBusConnection::sessionBus());
   main_window.ShowAtStart();
 
   if (!folder_usable) {
