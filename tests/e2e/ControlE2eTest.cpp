@@ -184,6 +184,21 @@ TEST_F(ControlE2e, CommandLineBusAndMediaControlsReachTheRunningProgram) {
   EXPECT_NE(root("Identity").find("Tidewarden"), std::string::npos);
   EXPECT_NE(root("DesktopEntry").find("tidewarden"), std::string::npos);
 
+  // Every change is told on the bus as well.
+  auto monitor_env = x_.Env();
+  monitor_env["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
+  const std::string monitor_log = dir_ / "monitor.log";
+  Process monitor = Spawn({"dbus-monitor", "--session", "type='signal',interface='io.github.tidewarden.Scheduler'"},
+                          monitor_env, monitor_log);
+  // It has said hello to the bus (the bus's NameAcquired to it) once it listens.
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(monitor_log).find("NameAcquired") != std::string::npos; }, 10s));
+  const auto jobs_changed = [&] {
+    const std::string log = ReadFile(monitor_log);
+    size_t n = 0;
+    for (size_t at = log.find("member=JobsChanged"); at != std::string::npos; at = log.find("member=JobsChanged", at + 1)) ++n;
+    return n;
+  };
+
   // --add hands the job to the running program: it is in the listing, in the list's rows and
   // in the file.
   EXPECT_EQ(RowsShown(), 1);
@@ -199,6 +214,7 @@ TEST_F(ControlE2e, CommandLineBusAndMediaControlsReachTheRunningProgram) {
   EXPECT_TRUE(WaitUntil([&] { return RowsShown() == 2; }, 5s)) << "the new job's row is not shown";
   ASSERT_EQ(FileLines().size(), 2u);
   EXPECT_EQ(FileLines()[1], "4|62|1|0\t早安電台\thttp://127.0.0.1:9/radio\t上午 12:00:00\t2026/12/18 上午 07:30:00");
+  EXPECT_TRUE(WaitUntil([&] { return jobs_changed() == 1; }, 5s)) << ReadFile(monitor_log);
   // The same table over the bus.
   const CommandOutput bus_list = Call(bus.address(), kScheduler, kSchedulerPath, "io.github.tidewarden.Scheduler.List");
   EXPECT_NE(bus_list.out.find("早安電台"), std::string::npos) << bus_list.out;
@@ -223,6 +239,7 @@ TEST_F(ControlE2e, CommandLineBusAndMediaControlsReachTheRunningProgram) {
   EXPECT_EQ(Tidewarden({"--list"}).out.find("早安電台"), std::string::npos);
   EXPECT_TRUE(WaitUntil([&] { return RowsShown() == 1; }, 5s)) << "the removed job's row is still shown";
   EXPECT_EQ(FileLines().size(), 1u);
+  EXPECT_TRUE(WaitUntil([&] { return jobs_changed() == 2; }, 5s)) << ReadFile(monitor_log);
 
   // The music job comes due and plays; the media controls say so and tell what plays.
   ASSERT_TRUE(WaitUntil([&] { return PlaybackIs(bus.address(), "Playing"); }, 30s)) << run.Report();
@@ -267,6 +284,22 @@ TEST_F(ControlE2e, CommandLineBusAndMediaControlsReachTheRunningProgram) {
   EXPECT_EQ(snoozed.status, 0) << snoozed.err;
   EXPECT_TRUE(WaitUntil([&] { return PlaybackIs(bus.address(), "Stopped"); }, 1s, 20ms));
   EXPECT_TRUE(fs::exists(home_ + "/Snooze.dat"));
+
+  // While the editor holds the table every change is refused, and the table stays as it is.
+  const auto windows = x_.FindWindows("Tidewarden");
+  ASSERT_EQ(windows.size(), 1u);
+  x_.Xdotool({"mousemove", "--window", windows.front(), "16", "300", "click", "1"});
+  ASSERT_TRUE(WaitUntil([&] { return x_.FindWindows("新增 / 編輯排程專案").size() == 1; }, 10s)) << run.Report();
+  const std::string before = ReadFile(home_ + "/JobList.dbs");
+  for (const std::vector<std::string>& change :
+       {std::vector<std::string>{"--disable", "晨曲"}, {"--remove", "晨曲"},
+        {"--add", "n", "--at", "2026-12-21 07:30", "--every", "1d", "--note", "x"}}) {
+    const CommandOutput refusal = Tidewarden(change);
+    EXPECT_EQ(refusal.status, 1) << change[0];
+    EXPECT_EQ(refusal.err, "排程編輯視窗開啟中\n") << change[0];
+  }
+  EXPECT_EQ(ReadFile(home_ + "/JobList.dbs"), before);
+  EXPECT_EQ(Tidewarden({"--list"}).status, 0);
 
   run.process().Signal(SIGTERM);
   ASSERT_TRUE(run.process().WaitExit(10s));
