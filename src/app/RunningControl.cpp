@@ -2,7 +2,9 @@
 
 #include <QSocketNotifier>
 #include <cstdio>
+#include <filesystem>
 
+#include "core/Jobs.h"
 #include "core/Text.h"
 #include "main/FrmMain.h"
 #include "platform/Platform.h"
@@ -29,6 +31,23 @@ int PrintReply(const CommandReply& reply) {
 
 CommandReply ReplyOf(const ChannelAnswer& answer) {
   return {answer.status, Utf8ToUtf16(answer.out), Utf8ToUtf16(answer.err)};
+}
+
+void MakeMusicPathAbsolute(std::vector<std::string>& args, Command& command) {
+  if (command.action != CommandAction::Add || command.add.media_type != kMediaMusic) return;
+  const std::string path = Utf16ToUtf8(command.add.source);
+  std::error_code ec;
+  if (path.empty() || path.front() == '/') return;
+  const std::string absolute = std::filesystem::absolute(path, ec).string();
+  if (ec) return;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--music" && i + 1 < args.size()) {
+      args[i + 1] = absolute;
+    } else if (args[i].rfind("--music=", 0) == 0) {
+      args[i] = "--music=" + absolute;
+    }
+  }
+  command.add.source = Utf8ToUtf16(absolute);
 }
 
 CommandReply RunOnFiles(const Command& command) {

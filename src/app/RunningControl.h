@@ -22,6 +22,11 @@ class FrmMain;
 int PrintReply(const CommandReply& reply);
 CommandReply ReplyOf(const ChannelAnswer& answer);
 
+// A music file given by a relative path means one in the folder the command was given in; the
+// program works in its own folder, so the path in the arguments (and the command) is made
+// absolute first.
+void MakeMusicPathAbsolute(std::vector<std::string>& args, Command& command);
+
 // No program runs and this process holds the folder lock: the command on JobList.dbs. A look
 // (list, next) leaves the file as it is; a change loads, changes and saves the table.
 CommandReply RunOnFiles(const Command& command);

@@ -68,12 +68,13 @@ void ShowStartProblem(const QString& text) {
 int main(int argc, char** argv) {
   // The command line: --hidden (the autostart entry passes it) starts in the tray; an action
   // goes to the running program, or to the files when none runs.
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args(argv + 1, argv + argc);
   const auto parsed = tw::ParseCommandLine(args);
   if (const auto* usage = std::get_if<tw::UsageError>(&parsed)) {
     return tw::PrintReply({tw::kUsageExitStatus, {}, usage->message + u"\n"});
   }
-  const tw::Command command = std::get<tw::Command>(parsed);
+  tw::Command command = std::get<tw::Command>(parsed);
+  tw::MakeMusicPathAbsolute(args, command);
   if (command.action == tw::CommandAction::Help) return tw::PrintReply({0, tw::UsageText(), {}});
   if (command.action == tw::CommandAction::Version) return tw::PrintReply({0, tw::VersionText(), {}});
   const bool start_hidden = command.hidden;

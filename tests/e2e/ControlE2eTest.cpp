@@ -335,6 +335,17 @@ TEST_F(ControlE2e, WithoutTheProgramTheCommandsWorkOnTheFile) {
   ASSERT_EQ(FileLines().size(), 2u);
   EXPECT_EQ(FileLines()[1].rfind("5|1|1|3\t一次", 0), 0u) << FileLines()[1];
   EXPECT_NE(Tidewarden({"--list"}).out.find("只執行一次\t啟用"), std::string::npos);
+
+  // A music file named relative to the folder the command is given in.
+  fs::create_directories(dir_ / "music");
+  WriteFile(dir_ / "music/曲.wav", ToneWav(1.0));
+  const CommandOutput added = RunOutputs(
+      {"sh", "-c", "cd \"$0\" && exec \"$@\"", dir_ / "music", ProgramPath(), "--add", "曲", "--at",
+       "2030-01-01 07:00", "--every", "1d", "--music", "曲.wav"},
+      StartEnv(x_, home_, runtime_, ""));
+  EXPECT_EQ(added.status, 0) << added.err;
+  ASSERT_EQ(FileLines().size(), 3u);
+  EXPECT_EQ(FileLines()[2].rfind("2|1|1|1\t曲\t" + (dir_ / "music/曲.wav") + "\t", 0), 0u) << FileLines()[2];
 }
 
 }  // namespace
