@@ -67,12 +67,9 @@ QDBusMessage SchedulerBus::ReplyTo(const QDBusMessage& call, const CommandReply&
 }
 
 void SchedulerBus::Serve(std::function<QDBusMessage(const QDBusMessage& call, JobControl& control)> answer) {
+  if (!AllowCaller(*this)) return;
   const QDBusMessage call = message();
   QDBusConnection bus = connection();
-  if (!CallerIsThisUser(bus, call)) {
-    sendErrorReply(QDBusError::AccessDenied, QStringLiteral("只接受同一使用者的程式呼叫"));
-    return;
-  }
   setDelayedReply(true);
   control_.WhenFree([this, call, bus, answer = std::move(answer)]() mutable {
     bus.send(answer(call, control_.Control()));
@@ -101,17 +98,17 @@ QString SchedulerBus::Add(const QString& name, const QString& at, const QString&
                           const QString& source, bool enabled) {
   // Read as the command line reads them, with its messages.
   std::vector<std::string> args = {"--add", name.toStdString(), "--at", at.toStdString(),
-                                   "--every", every.toStdString()};
-  const QStringList kinds = {QStringLiteral("radio"), QStringLiteral("music"), QStringLiteral("app"),
-                             QStringLiteral("note")};
-  if (!kinds.contains(kind)) {
-    sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("來源類型錯誤：「%1」，應為 radio、music、app 或 note。").arg(kind));
-    return {};
-  }
-  args.push_back("--" + kind.toStdString());
-  args.push_back(source.toStdString());
+                                   "--every", every.toStdString(), "--" + kind.toStdString(),
+                                   source.toStdString()};
   if (!enabled) args.push_back("--off");
-  Serve([args](const QDBusMessage& call, JobControl& control) {
+  const bool known_kind = QStringList{QStringLiteral("radio"), QStringLiteral("music"), QStringLiteral("app"),
+                                      QStringLiteral("note")}
+                              .contains(kind);
+  Serve([args, known_kind, kind](const QDBusMessage& call, JobControl& control) {
+    if (!known_kind) {
+      return call.createErrorReply(QDBusError::InvalidArgs,
+                                   QStringLiteral("來源類型錯誤：「%1」，應為 radio、music、app 或 note。").arg(kind));
+    }
     const auto parsed = ParseCommandLine(args);
     if (const auto* usage = std::get_if<UsageError>(&parsed)) {
       return call.createErrorReply(QDBusError::InvalidArgs, Text(usage->message));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/NextRun.h"
+#include "core/Number.h"
 #include "core/RepeatText.h"
 #include "core/Text.h"
 #include "editor/FrmSetRules.h"
@@ -113,7 +114,7 @@ CommandReply JobControl::Add(AddRequest request) {
   } else if (every.time_type == kTimeOnce) {
     job.Interval = 1;
   } else {
-    job.Interval = static_cast<int32_t>(*every.count);  // within its cap, checked above
+    job.Interval = static_cast<int32_t>(RoundHalfEven(*every.count));  // within its cap, checked above
   }
   job.NextRun = request.at;
   job.Name = AsFieldText(request.name);

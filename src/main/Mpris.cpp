@@ -18,10 +18,16 @@ const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player")
 QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 }  // namespace
 
-bool CallerIsThisUser(const QDBusConnection& bus, const QDBusMessage& call) {
-  if (call.service().isEmpty() || bus.interface() == nullptr) return false;
-  const QDBusReply<uint> uid = bus.interface()->serviceUid(call.service());
-  return uid.isValid() && uid.value() == ::getuid();
+bool AllowCaller(const QDBusContext& context) {
+  if (!context.calledFromDBus()) return true;
+  const QDBusConnection bus = context.connection();
+  const QString caller = context.message().service();
+  if (!caller.isEmpty() && bus.interface() != nullptr) {
+    const QDBusReply<uint> uid = bus.interface()->serviceUid(caller);
+    if (uid.isValid() && uid.value() == ::getuid()) return true;
+  }
+  context.sendErrorReply(QDBusError::AccessDenied, QStringLiteral("只接受同一使用者的程式呼叫"));
+  return false;
 }
 
 MprisPlayer::MprisPlayer(FrmMain& window, QObject* parent) : QObject(parent), window_(window) {
@@ -171,6 +177,10 @@ void MprisPlayer::SetPosition(const QDBusObjectPath& track, qlonglong position) 
   emit Seeked(position);
 }
 
+void MprisPlayer::OpenUri() {
+  if (calledFromDBus()) sendErrorReply(QDBusError::NotSupported, QStringLiteral("Tidewarden 只播放排程的內容"));
+}
+
 void MprisPlayer::Notify() {
   if (!bus_.isConnected()) return;
   const QVariantMap now = {
@@ -200,48 +210,41 @@ QStringList MprisRootAdaptor::SupportedUriSchemes() const {
 QStringList MprisRootAdaptor::SupportedMimeTypes() const { return {}; }
 
 void MprisRootAdaptor::Raise() {
-  if (!calledFromDBus() || CallerIsThisUser(connection(), message())) player_->Raise();
+  if (player_->CallerAllowed()) player_->Raise();
 }
 
 void MprisRootAdaptor::Quit() {
-  if (!calledFromDBus() || CallerIsThisUser(connection(), message())) player_->Quit();
+  if (player_->CallerAllowed()) player_->Quit();
 }
 
 MprisPlayerAdaptor::MprisPlayerAdaptor(MprisPlayer* player) : QDBusAbstractAdaptor(player), player_(player) {
   connect(player_, &MprisPlayer::Seeked, this, &MprisPlayerAdaptor::Seeked);
 }
 
-bool MprisPlayerAdaptor::Allowed() {
-  if (!calledFromDBus() || CallerIsThisUser(connection(), message())) return true;
-  sendErrorReply(QDBusError::AccessDenied, QStringLiteral("只接受同一使用者的程式呼叫"));
-  return false;
-}
-
 void MprisPlayerAdaptor::SetVolume(double volume) {
-  if (calledFromDBus() && !CallerIsThisUser(connection(), message())) return;
-  player_->SetVolume(volume);
+  if (player_->CallerAllowed()) player_->SetVolume(volume);
 }
 
 void MprisPlayerAdaptor::Pause() {
-  if (Allowed()) player_->Pause();
+  if (player_->CallerAllowed()) player_->Pause();
 }
 void MprisPlayerAdaptor::PlayPause() {
-  if (Allowed()) player_->PlayPause();
+  if (player_->CallerAllowed()) player_->PlayPause();
 }
 void MprisPlayerAdaptor::Stop() {
-  if (Allowed()) player_->Stop();
+  if (player_->CallerAllowed()) player_->Stop();
 }
 void MprisPlayerAdaptor::Play() {
-  if (Allowed()) player_->Play();
+  if (player_->CallerAllowed()) player_->Play();
 }
 void MprisPlayerAdaptor::Seek(qlonglong offset) {
-  if (Allowed()) player_->Seek(offset);
+  if (player_->CallerAllowed()) player_->Seek(offset);
 }
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& track, qlonglong position) {
-  if (Allowed()) player_->SetPosition(track, position);
+  if (player_->CallerAllowed()) player_->SetPosition(track, position);
 }
 void MprisPlayerAdaptor::OpenUri(const QString&) {
-  if (Allowed()) sendErrorReply(QDBusError::NotSupported, QStringLiteral("Tidewarden 只播放排程的內容"));
+  if (player_->CallerAllowed()) player_->OpenUri();
 }
 
 }  // namespace tw

@@ -22,10 +22,11 @@ namespace tw {
 
 class FrmMain;
 
-// Whether the caller of a method is a program of this user (asked of the bus).
-bool CallerIsThisUser(const QDBusConnection& bus, const QDBusMessage& call);
+// The method call being handled comes from a program of this user (asked of the bus), or from
+// within the program; any other is answered with AccessDenied, and false is returned.
+bool AllowCaller(const QDBusContext& context);
 
-class MprisPlayer : public QObject {
+class MprisPlayer : public QObject, protected QDBusContext {
   Q_OBJECT
 
  public:
@@ -46,6 +47,10 @@ class MprisPlayer : public QObject {
   bool CanPause() const;
   bool CanSeek() const;
 
+  // The call being handled by one of the adaptors may be obeyed (AllowCaller): the bus tells
+  // the registered object, not its adaptors, who called.
+  bool CallerAllowed() const { return AllowCaller(*this); }
+
   // What they do.
   void Raise();
   void Quit();
@@ -55,6 +60,8 @@ class MprisPlayer : public QObject {
   void Stop();
   void Seek(qlonglong offset);
   void SetPosition(const QDBusObjectPath& track, qlonglong position);
+  // Refused: only the jobs' own media play.
+  void OpenUri();
 
  signals:
   void Seeked(qlonglong position);
@@ -78,7 +85,7 @@ class MprisPlayer : public QObject {
 };
 
 // The root interface.
-class MprisRootAdaptor : public QDBusAbstractAdaptor, protected QDBusContext {
+class MprisRootAdaptor : public QDBusAbstractAdaptor {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
   Q_PROPERTY(bool CanQuit READ CanQuit)
@@ -108,7 +115,7 @@ class MprisRootAdaptor : public QDBusAbstractAdaptor, protected QDBusContext {
 };
 
 // The Player interface.
-class MprisPlayerAdaptor : public QDBusAbstractAdaptor, protected QDBusContext {
+class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
   Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
@@ -155,8 +162,6 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor, protected QDBusContext {
   void Seeked(qlonglong position);
 
  private:
-  // The caller is a program of this user; otherwise it is refused.
-  bool Allowed();
   MprisPlayer* player_;
 };
 

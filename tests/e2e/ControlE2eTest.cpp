@@ -5,11 +5,13 @@
 // program running, a listing reads the file and leaves it byte for byte.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Harness.h"
@@ -304,6 +306,57 @@ TEST_F(ControlE2e, CommandLineBusAndMediaControlsReachTheRunningProgram) {
   run.process().Signal(SIGTERM);
   ASSERT_TRUE(run.process().WaitExit(10s));
   EXPECT_EQ(run.process().ExitCode(), 0) << run.Log();
+}
+
+// On a bus that lets every user in, another user's calls are refused by the program itself:
+// the table stays, the program goes on.
+TEST_F(ControlE2e, AnotherUsersCallsAreRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to call as another user";
+  const std::string address = "unix:abstract=" + dir_.path() + "/open-bus";
+  WriteFile(dir_ / "open-bus.conf",
+            "<busconfig><type>session</type><listen>" + address +
+                "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow user=\"*\"/>"
+                "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                "<allow own=\"*\"/></policy></busconfig>");
+  Process daemon = Spawn({"dbus-daemon", "--config-file=" + (dir_ / "open-bus.conf"), "--nofork", "--nopidfile",
+                          "--print-address"},
+                         x_.Env(), dir_ / "open-bus.log");
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(dir_ / "open-bus.log").find(address) != std::string::npos; }, 10s))
+      << ReadFile(dir_ / "open-bus.log");
+  WriteFile(home_ + "/JobList.dbs",
+            JobFile({"2|1|1|1\t晨曲\t" + song_ + "\t2026/12/17 上午 07:00:00\t2030/12/18 上午 07:00:00"}));
+  const std::string before = ReadFile(home_ + "/JobList.dbs");
+  LaunchOptions options;
+  options.extra_env["DBUS_SESSION_BUS_ADDRESS"] = address;
+  ProgramRun run(x_, home_, runtime_, options);
+  ASSERT_TRUE(WaitUntil([&] { return Call(address, kMpris, kMprisPath, "org.freedesktop.DBus.Peer.Ping").status == 0; }, 20s))
+      << run.Report();
+
+  const auto as_nobody = [&](const std::string& dest, const std::string& path, const std::string& method,
+                             std::vector<std::string> args) {
+    std::vector<std::string> argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "dbus-send",
+                                     "--bus=" + address, "--print-reply", "--dest=" + dest, path, method};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunOutputs(argv, x_.Env());
+  };
+  for (const auto& [dest, path, method, args] :
+       std::vector<std::tuple<std::string, std::string, std::string, std::vector<std::string>>>{
+           {kScheduler, kSchedulerPath, "io.github.tidewarden.Scheduler.Remove", {"string:晨曲"}},
+           {kScheduler, kSchedulerPath, "io.github.tidewarden.Scheduler.List", {}},
+           {kMpris, kMprisPath, "org.mpris.MediaPlayer2.Quit", {}},
+           {kMpris, kMprisPath, "org.mpris.MediaPlayer2.Player.Stop", {}}}) {
+    const CommandOutput refused = as_nobody(dest, path, method, args);
+    EXPECT_NE(refused.status, 0) << method;
+    EXPECT_NE(refused.err.find("org.freedesktop.DBus.Error.AccessDenied"), std::string::npos)
+        << method << ": " << refused.err << refused.out;
+  }
+  // This user's own call is served.
+  EXPECT_NE(Call(address, kScheduler, kSchedulerPath, "io.github.tidewarden.Scheduler.List").out.find("晨曲"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(home_ + "/JobList.dbs"), before);
+  EXPECT_TRUE(run.process().Running());
+  run.process().Signal(SIGTERM);
+  ASSERT_TRUE(run.process().WaitExit(10s));
 }
 
 // With no program running, a listing reads JobList.dbs and writes nothing, even with a job whose
