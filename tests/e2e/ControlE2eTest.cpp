@@ -190,8 +190,19 @@ TEST_F(ControlE2e, CommandLineBusAndMediaControlsReachTheRunningProgram) {
   auto monitor_env = x_.Env();
   monitor_env["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
   const std::string monitor_log = dir_ / "monitor.log";
-  Process monitor = Spawn({"dbus-monitor", "--session", "type='signal',interface='io.github.tidewarden.Scheduler'"},
+  Process monitor = Spawn({"dbus-monitor", "--session", "type='signal',interface='io.github.tidewarden.Scheduler'",
+                           "type='signal',path='/org/mpris/MediaPlayer2',member='PropertiesChanged'"},
                           monitor_env, monitor_log);
+  // The media controls are told each new playback status, in order.
+  const auto statuses_told = [&] {
+    std::vector<std::string> told;
+    const std::string log = ReadFile(monitor_log);
+    const std::regex status("string \"PlaybackStatus\"\\s+variant\\s+string \"(\\w+)\"");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), status); it != std::sregex_iterator(); ++it) {
+      told.push_back((*it)[1]);
+    }
+    return told;
+  };
   // It has said hello to the bus (the bus's NameAcquired to it) once it listens.
   ASSERT_TRUE(WaitUntil([&] { return ReadFile(monitor_log).find("NameAcquired") != std::string::npos; }, 10s));
   const auto jobs_changed = [&] {
@@ -266,6 +277,12 @@ TEST_F(ControlE2e, CommandLineBusAndMediaControlsReachTheRunningProgram) {
   EXPECT_TRUE(WaitUntil([&] { return PlaybackIs(bus.address(), "Paused"); }, 1s, 20ms));
   ASSERT_EQ(player("Play"), 0);
   EXPECT_TRUE(WaitUntil([&] { return PlaybackIs(bus.address(), "Playing"); }, 1s, 20ms));
+
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto told = statuses_told();
+    return told.size() >= 3 && std::vector<std::string>(told.end() - 3, told.end()) ==
+                                   std::vector<std::string>{"Playing", "Paused", "Playing"};
+  }, 2s)) << ReadFile(monitor_log);
 
   // Stop over the bus ends it within a second; Play plays it again from its start.
   ASSERT_EQ(player("Stop"), 0);
