@@ -54,10 +54,11 @@ CommandReply RunOnFiles(const Command& command) {
   JobControl::Hooks hooks;
   hooks.file_exists = PathExists;
   JobControl control(hooks);
-  if (command.action == CommandAction::List || command.action == CommandAction::Next) {
-    ReadJobs([] { return Now(); });
-  } else if (ChangesJobs(command.action)) {
-    LoadJobs();
+  // The table as it is in the file, written back only by a change that was made: a refused one
+  // leaves the file as it was. A file that cannot be read is never written over from here.
+  ReadJobs([] { return Now(); });
+  if (LastTextReadResult() == TextReadResult::Unreadable) {
+    return {1, {}, u"無法讀取排程檔案 " + Utf8ToUtf16(JobListPath) + u"，未做任何變更。\n"};
   }
   return control.Do(command);
 }

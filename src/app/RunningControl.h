@@ -27,8 +27,10 @@ CommandReply ReplyOf(const ChannelAnswer& answer);
 // absolute first.
 void MakeMusicPathAbsolute(std::vector<std::string>& args, Command& command);
 
-// No program runs and this process holds the folder lock: the command on JobList.dbs. A look
-// (list, next) leaves the file as it is; a change loads, changes and saves the table.
+// No program runs and this process holds the folder lock: the command on JobList.dbs. The file
+// is written only when a change was made (the whole table, its passed runs moved on as a load
+// moves them); a look (list, next) or a refused change leaves it as it is, and one that cannot be
+// read is refused.
 CommandReply RunOnFiles(const Command& command);
 
 class RunningControl : public QObject {

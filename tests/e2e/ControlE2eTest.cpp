@@ -399,6 +399,10 @@ TEST_F(ControlE2e, WithoutTheProgramTheCommandsWorkOnTheFile) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Tidewarden 沒有在執行，無法執行排程。\n");
 
+  // A refused change writes nothing either.
+  EXPECT_EQ(Tidewarden({"--add", "電台", "--at", "2030-01-01 07:00", "--every", "1d", "--note", "x"}).status, 1);
+  EXPECT_EQ(ReadFile(home_ + "/JobList.dbs"), file);
+
   // A change is written: the job switched on is in the file, and a later listing reads it.
   EXPECT_EQ(Tidewarden({"--enable", "一次"}).status, 0);
   EXPECT_NE(ReadFile(home_ + "/JobList.dbs"), file);
@@ -416,6 +420,17 @@ TEST_F(ControlE2e, WithoutTheProgramTheCommandsWorkOnTheFile) {
   EXPECT_EQ(added.status, 0) << added.err;
   ASSERT_EQ(FileLines().size(), 3u);
   EXPECT_EQ(FileLines()[2].rfind("2|1|1|1\t曲\t" + (dir_ / "music/曲.wav") + "\t", 0), 0u) << FileLines()[2];
+
+  // A file that cannot be read is not written over.
+  const std::string odd = file + "x";
+  WriteFile(home_ + "/JobList.dbs", odd);
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"--list"}, {"--add", "n", "--at", "2030-01-01 07:00", "--every", "1d", "--note", "x"}}) {
+    const CommandOutput refused = Tidewarden(command);
+    EXPECT_EQ(refused.status, 1) << command[0];
+    EXPECT_EQ(refused.err.rfind("無法讀取排程檔案 ", 0), 0u) << refused.err;
+  }
+  EXPECT_EQ(ReadFile(home_ + "/JobList.dbs"), odd);
 }
 
 }  // namespace
