@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <csignal>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
