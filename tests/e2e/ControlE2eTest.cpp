@@ -246,13 +246,30 @@ TEST_F(ControlE2e, CommandLineBusAndMediaControlsReachTheRunningProgram) {
   EXPECT_NE(refused.status, 0);
   EXPECT_NE(refused.err.find("io.github.tidewarden.Error.Refused"), std::string::npos) << refused.err;
 
+  // The bus's own add, switch and remove, with the command line's texts.
+  const auto scheduler = [&](const std::string& method, std::vector<std::string> args) {
+    return Call(bus.address(), kScheduler, kSchedulerPath, "io.github.tidewarden.Scheduler." + method, args);
+  };
+  const CommandOutput bus_added = scheduler("Add", {"string:喝水", "string:2026-12-18 08:00", "string:2h", "string:note",
+                                                    "string:記得喝水", "boolean:true"});
+  EXPECT_EQ(bus_added.status, 0) << bus_added.err;
+  EXPECT_NE(bus_added.out.find("已新增排程「喝水」，下次執行 2026-12-18T08:00:00。"), std::string::npos) << bus_added.out;
+  EXPECT_EQ(scheduler("SetEnabled", {"string:喝水", "boolean:false"}).status, 0);
+  EXPECT_NE(Tidewarden({"--list"}).out.find("喝水\t記事提醒\t2026-12-18T08:00:00\t每 2 小時執行一次\t停用\n"),
+            std::string::npos);
+  const CommandOutput bad_kind = scheduler("Add", {"string:x", "string:2026-12-18 08:00", "string:2h", "string:video",
+                                                   "string:x", "boolean:true"});
+  EXPECT_NE(bad_kind.err.find("org.freedesktop.DBus.Error.InvalidArgs"), std::string::npos) << bad_kind.err;
+  EXPECT_EQ(scheduler("Remove", {"string:喝水"}).status, 0);
+  EXPECT_TRUE(WaitUntil([&] { return jobs_changed() == 4; }, 5s)) << ReadFile(monitor_log);
+
   // --remove takes it out of all three.
   const CommandOutput removed = Tidewarden({"--remove", "早安電台"});
   EXPECT_EQ(removed.status, 0) << removed.err;
   EXPECT_EQ(Tidewarden({"--list"}).out.find("早安電台"), std::string::npos);
   EXPECT_TRUE(WaitUntil([&] { return RowsShown() == 1; }, 5s)) << "the removed job's row is still shown";
   EXPECT_EQ(FileLines().size(), 1u);
-  EXPECT_TRUE(WaitUntil([&] { return jobs_changed() == 2; }, 5s)) << ReadFile(monitor_log);
+  EXPECT_TRUE(WaitUntil([&] { return jobs_changed() == 5; }, 5s)) << ReadFile(monitor_log);
 
   // The music job comes due and plays; the media controls say so and tell what plays.
   ASSERT_TRUE(WaitUntil([&] { return PlaybackIs(bus.address(), "Playing"); }, 30s)) << run.Report();
@@ -297,6 +314,10 @@ TEST_F(ControlE2e, CommandLineBusAndMediaControlsReachTheRunningProgram) {
   const CommandOutput nothing = Tidewarden({"--snooze"});
   EXPECT_EQ(nothing.status, 1);
   EXPECT_EQ(nothing.err, "目前沒有正在響的排程可以貪睡。\n");
+  EXPECT_EQ(Tidewarden({"--run", "晨曲"}).status, 0);
+  ASSERT_TRUE(WaitUntil([&] { return PlaybackIs(bus.address(), "Playing"); }, 10s));
+  EXPECT_EQ(Tidewarden({"--stop"}).status, 0);
+  EXPECT_TRUE(WaitUntil([&] { return PlaybackIs(bus.address(), "Stopped"); }, 1s, 20ms));
   EXPECT_EQ(Tidewarden({"--run", "晨曲"}).status, 0);
   ASSERT_TRUE(WaitUntil([&] { return PlaybackIs(bus.address(), "Playing"); }, 10s));
   const CommandOutput snoozed = Tidewarden({"--snooze"});
