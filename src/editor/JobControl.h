@@ -4,7 +4,8 @@
 // program or on the files when none runs) and the D-Bus interface both go through here, so that
 // each says the same and checks the same. A new job passes the editor's own checks with their
 // messages. Whatever the running program must do itself (save, show the change, run a job,
-// stop the sound) comes in as a hook; a missing hook means the operation is refused.
+// stop the sound) comes in as a hook; without the run, stop and snooze hooks (no program runs)
+// those operations are refused.
 #include <functional>
 #include <optional>
 #include <string>

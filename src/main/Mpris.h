@@ -4,8 +4,8 @@
 // It tells what sounds (the station's current title, else the job's name, and its address),
 // whether it plays, and the volume, which the volume slider follows; Stop silences a sounding
 // job as the stop button does, Pause stops a stream and pauses a file, Play goes on after a
-// pause or plays again what played last; a file can be seeked. Only callers of this user are
-// obeyed.
+// pause or plays again what played last; a file can be seeked. Method calls are obeyed only from
+// callers of this user; a property set (Volume) is not told who set it, so it is not checked.
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusContext>
