@@ -290,6 +290,20 @@ TEST_F(ControlE2e, CommandLineBusAndMediaControlsReachTheRunningProgram) {
     return Call(bus.address(), kMpris, kMprisPath, "org.mpris.MediaPlayer2.Player." + method).status;
   };
   EXPECT_TRUE(WaitUntil([&] { return PlayerProperty(bus.address(), "CanSeek").find("true") != std::string::npos; }, 5s));
+  // Its position runs, and SetPosition on its track moves it.
+  const auto position = [&] {
+    std::smatch m;
+    const std::string text = PlayerProperty(bus.address(), "Position");
+    return std::regex_search(text, m, std::regex("int64 (\\d+)")) ? std::stoll(m[1]) : -1LL;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return position() > 0; }, 5s));
+  std::smatch track;
+  ASSERT_TRUE(std::regex_search(metadata, track, std::regex("(/io/github/tidewarden/track/\\d+)"))) << metadata;
+  ASSERT_EQ(Call(bus.address(), kMpris, kMprisPath, "org.mpris.MediaPlayer2.Player.SetPosition",
+                 {"objpath:" + track[1].str(), "int64:40000000"})
+                .status,
+            0);
+  EXPECT_TRUE(WaitUntil([&] { return position() >= 40000000; }, 2s)) << position();
   ASSERT_EQ(player("Pause"), 0);
   EXPECT_TRUE(WaitUntil([&] { return PlaybackIs(bus.address(), "Paused"); }, 1s, 20ms));
   ASSERT_EQ(player("Play"), 0);
