@@ -4,18 +4,25 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <csignal>
-#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "core/FileWrite.h"
 #include "core/Jobs.h"
 #include "app/JobEditorAdapter.h"
+#include "app/RunningControl.h"
+#include "app/SchedulerBus.h"
+#include "core/CommandLine.h"
 #include "core/Settings.h"
 #include "main/FrmMain.h"
+#include "main/Mpris.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Platform.h"
 #include "radio/DirectoryUrls.h"
@@ -58,11 +65,18 @@ void ShowStartProblem(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --hidden (the autostart entry passes it): start in the tray.
-  bool start_hidden = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--hidden") == 0) start_hidden = true;
+  // The command line: --hidden (the autostart entry passes it) starts in the tray; an action
+  // goes to the running program, or to the files when none runs.
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const auto parsed = tw::ParseCommandLine(args);
+  if (const auto* usage = std::get_if<tw::UsageError>(&parsed)) {
+    return tw::PrintReply({tw::kUsageExitStatus, {}, usage->message + u"\n"});
   }
+  tw::Command command = std::get<tw::Command>(parsed);
+  tw::MakeMusicPathAbsolute(args, command);
+  if (command.action == tw::CommandAction::Help) return tw::PrintReply({0, tw::UsageText(), {}});
+  if (command.action == tw::CommandAction::Version) return tw::PrintReply({0, tw::VersionText(), {}});
+  const bool start_hidden = command.hidden;
 
   // 1. The application folder, created when missing, becomes the current folder.
   const std::string folder = tw::AppFolder();
@@ -75,8 +89,18 @@ int main(int argc, char** argv) {
   // to show its main window, then ends at once, silently.
   tw::SingleInstanceLock instance_lock;
   if (!instance_lock.TryAcquire(folder)) {
+    if (command.action != tw::CommandAction::Start) {
+      const auto answer = tw::AskInstance(tw::InstanceChannelPath(), args, std::chrono::seconds(10));
+      if (!answer) return tw::PrintReply({1, {}, u"執行中的 Tidewarden 沒有回應。\n"});
+      return tw::PrintReply(tw::ReplyOf(*answer));
+    }
     tw::AskToShowMainWindow(tw::InstanceChannelPath(), std::chrono::milliseconds(1000));
     return 0;
+  }
+  if (command.action != tw::CommandAction::Start) {
+    // No program runs: the command on the files, under the folder lock just taken.
+    tw::JobListPath = folder + "/JobList.dbs";
+    return tw::PrintReply(tw::RunOnFiles(command));
   }
   tw::InstanceChannel channel;
   channel.Listen(tw::InstanceChannelPath());
@@ -124,17 +148,23 @@ int main(int argc, char** argv) {
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &main_window,
                    [&] { main_window.Shutdown(); });
 
-  // A second start asks for the main window: restored, raised, on the task bar.
+  // A second start asks for the main window (restored, raised, on the task bar) or hands over
+  // its command; the session bus offers the same commands and the media player controls.
   const std::function<void()> show_main_window = [&] { main_window.ShowFromElsewhere(); };
+  tw::RunningControl control(main_window);
   std::unique_ptr<QSocketNotifier> show_notifier;
   if (channel.fd() >= 0) {
     show_notifier = std::make_unique<QSocketNotifier>(channel.fd(), QSocketNotifier::Read);
-    QObject::connect(show_notifier.get(), &QSocketNotifier::activated, &main_window, [&] {
-      if (channel.TakeShowRequests() > 0 && !main_window.IsShutDown()) show_main_window();
-    });
+    QObject::connect(show_notifier.get(), &QSocketNotifier::activated, &main_window,
+                     [&] { control.ServeChannel(channel, *show_notifier, show_main_window); });
   }
 
   main_window.Load();
+  // Without a session bus the program runs without these.
+  tw::SchedulerBus scheduler_bus(control);
+  scheduler_bus.Register(QDBusConnection::sessionBus());
+  tw::MprisPlayer media_controls(main_window);
+  media_controls.Register(QDBusConnection::sessionBus());
   main_window.ShowAtStart();
 
   if (!folder_usable) {

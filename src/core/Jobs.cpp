@@ -326,7 +326,18 @@ bool LoadJobs() { return LoadJobs([] { return Now(); }); }
 
 bool LoadJobsAtStart() { return LoadJobs([] { return Now(); }, true); }
 
+namespace {
+bool LoadTable(const std::function<DateTime()>& clock, bool at_start, bool look_only);
+}  // namespace
+
 bool LoadJobs(const std::function<DateTime()>& clock, bool at_start) {
+  return LoadTable(clock, at_start, false);
+}
+
+bool ReadJobs(const std::function<DateTime()>& clock) { return LoadTable(clock, false, true); }
+
+namespace {
+bool LoadTable(const std::function<DateTime()>& clock, bool at_start, bool look_only) {
   Jobs.clear();
   KeptJobLines.clear();
   if (JobListPath.empty()) return false;
@@ -366,7 +377,7 @@ bool LoadJobs(const std::function<DateTime()>& clock, bool at_start) {
       }
       Jobs.push_back(std::move(job));
     }
-  } else if (LastTextReadResult() == TextReadResult::Unreadable &&
+  } else if (LastTextReadResult() == TextReadResult::Unreadable && !look_only &&
              g_blocked_path != JobListPath) {
     JobFileProblem problem;
     problem.path = JobListPath;
@@ -376,9 +387,10 @@ bool LoadJobs(const std::function<DateTime()>& clock, bool at_start) {
 
   // A file of no bytes reads as an empty table but is not written back: it is more likely a
   // cut write than a table the user emptied (the editor writes an emptied table itself).
-  if (read || LastTextReadResult() != TextReadResult::Empty) SaveJobs();
+  if (!look_only && (read || LastTextReadResult() != TextReadResult::Empty)) SaveJobs();
   return !Jobs.empty();
 }
+}  // namespace
 
 SaveResult SaveJobs() {
   if (JobListPath.empty()) return SaveResult::Failed(SaveError::Other, ENOENT);

@@ -107,6 +107,10 @@ bool LoadJobsAtStart();
 // The same with the clock given (read once per line).
 bool LoadJobs(const std::function<DateTime()>& clock, bool at_start = false);
 
+// Fills Jobs and KeptJobLines as LoadJobs does, the next runs moved on in memory only: the
+// file is neither written nor moved aside. For a look at the table that changes nothing.
+bool ReadJobs(const std::function<DateTime()>& clock);
+
 // Writes Jobs (without the Deleted ones) and KeptJobLines to JobListPath; the result tests as
 // true when the file was replaced, else it says why not. Refuses to write while an unreadable
 // file could not be moved out of the way, and a table the reader would refuse (4 MiB or more as

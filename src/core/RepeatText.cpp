@@ -1,5 +1,8 @@
 #include "RepeatText.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "core/DateTime.h"
 
 namespace tw {
@@ -61,6 +64,29 @@ std::u16string NextRunText(const ScheduleJob& job) {
 
 std::u16string LastRunText(const ScheduleJob& job) {
   return job.LastRun == 0 ? u"尚未執行" : FormatGeneralDate(job.LastRun);
+}
+
+std::u16string MediaKindText(int32_t media_type) {
+  switch (media_type) {
+    case kMediaRadio:
+      return u"網路電台";
+    case kMediaMusic:
+      return u"本地音樂";
+    case kMediaApplication:
+      return u"應用程式";
+    case kMediaNote:
+      return u"記事提醒";
+    default:
+      return {};
+  }
+}
+
+std::string IsoDateTimeText(DateTime value) {
+  const DateFields f = FieldsFromDate(std::clamp(value, kMinDateTime, kMaxDateTime));
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", f.year, f.month, f.day, f.hour,
+                f.minute, f.second);
+  return text;
 }
 
 }  // namespace tw

@@ -24,4 +24,11 @@ std::u16string NextRunText(const ScheduleJob& job);
 // never ran (LastRun 0).
 std::u16string LastRunText(const ScheduleJob& job);
 
+// The kind of a job as the editor names it: "網路電台", "本地音樂", "應用程式", "記事提醒"; empty
+// for a kind this program does not know.
+std::u16string MediaKindText(int32_t media_type);
+
+// NextRun as ISO 8601 local time without a zone: "2026-12-21T07:00:00".
+std::string IsoDateTimeText(DateTime value);
+
 }  // namespace tw

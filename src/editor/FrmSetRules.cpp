@@ -57,10 +57,6 @@ std::u16string CannotSaveText(const SaveResult& result) {
 
 QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
-bool SameNameIgnoringCase(const std::u16string& a, const std::u16string& b) {
-  return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
-}
-
 std::u16string Upper(std::u16string_view s) {
   std::u16string out(s);
   for (auto& c : out) {
@@ -78,6 +74,54 @@ DateTime Combine(DateTime date, DateTime time) {
 }
 
 }  // namespace
+
+std::optional<std::u16string> RepeatProblem(int time_type, std::optional<double> count,
+                                            int32_t days_mask, DateTime at, DateTime now) {
+  if (IsCounted(time_type)) {
+    if (!count || RoundHalfEven(*count) <= 0) return kBadCount;
+    const Unit& u = kUnits[static_cast<size_t>(time_type)];
+    if (*count > u.largest) {
+      return std::u16string(u"時間數值超過 ") + u.limit + u"，請再次輸入一個您所要執行的時間。";
+    }
+  } else if (time_type == kTimeWeekdays && (days_mask & kWeekdaysAll) == 0) {
+    return kNoDay;
+  } else if (time_type == kTimeOnce && !(at > now)) {
+    return kOncePassed;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::u16string> NameProblem(const std::u16string& name,
+                                          const std::vector<ScheduleJob>& jobs, int32_t own_index) {
+  if (name.empty()) return kNoName;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (static_cast<int32_t>(i) == own_index) continue;
+    if (SameJobName(jobs[i].Name, name)) return kDuplicateName;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::u16string> SourceProblem(int media_type, const std::u16string& source,
+                                            const std::function<bool(const std::u16string&)>& file_exists) {
+  switch (media_type) {
+    case kMediaRadio:
+      if (Upper(source.substr(0, 4)) != u"HTTP" && Upper(source.substr(0, 3)) != u"MMS") return kBadUrl;
+      break;
+    case kMediaMusic:
+      if (!file_exists(source)) return kNoFile;
+      break;
+    case kMediaNote:
+      if (source.empty()) return kNoNote;
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+bool SameJobName(const std::u16string& a, const std::u16string& b) {
+  return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
+}
 
 const std::u16string FrmSetRules::kNewJobName = u"新的排程專案";
 
@@ -220,23 +264,10 @@ void FrmSetRules::cmdSaveJob_Click() {
   // 1. The repeat: a count within its cap, at least one chosen day, or a single run ahead.
   const int unit = cboTimeTypeIndex;
   const std::optional<double> number = ParseDecimal(txtValue.text);
-  if (IsCounted(unit)) {
-    if (!number || RoundHalfEven(*number) <= 0) {
-      host_.ShowInfo(kBadCount);
-      txtValue.text.clear();
-      return;
-    }
-    const Unit& u = kUnits[static_cast<size_t>(unit)];
-    if (*number > u.largest) {
-      host_.ShowInfo(std::u16string(u"時間數值超過 ") + u.limit + u"，請再次輸入一個您所要執行的時間。");
-      txtValue.text.clear();
-      return;
-    }
-  } else if (unit == kTimeWeekdays && (chkDaysMask & kWeekdaysAll) == 0) {
-    host_.ShowInfo(kNoDay);
-    return;
-  } else if (unit == kTimeOnce && !(Combine(dtpDateValue, dtpTimeValue) > now)) {
-    host_.ShowInfo(kOncePassed);
+  if (const auto problem =
+          RepeatProblem(unit, number, chkDaysMask, Combine(dtpDateValue, dtpTimeValue), now)) {
+    host_.ShowInfo(*problem);
+    if (IsCounted(unit)) txtValue.text.clear();
     return;
   }
   // 2. With no entry chosen the job keeps its own repeat kind (one this program does not know).
@@ -251,47 +282,19 @@ void FrmSetRules::cmdSaveJob_Click() {
   // 3.
   CurrentJob.NextRun = Combine(dtpDateValue, dtpTimeValue);
   CurrentJob.NextRun = NextRunNotBeforeNow(CurrentJob, now);
-  // 4.
+  // 4, 5. Names are unique, whatever their letter case.
   CurrentJob.Name = TrimSpaces(txtDesc.text);
-  if (CurrentJob.Name.empty()) {
-    host_.ShowInfo(kNoName);
+  if (const auto problem = NameProblem(CurrentJob.Name, Jobs, CurrentJob.Index)) {
+    host_.ShowInfo(*problem);
     return;
-  }
-  // 5. Names are unique, whatever their letter case.
-  for (size_t i = 0; i < Jobs.size(); ++i) {
-    if (static_cast<int32_t>(i) == CurrentJob.Index) continue;
-    if (SameNameIgnoringCase(Jobs[i].Name, CurrentJob.Name)) {
-      host_.ShowInfo(kDuplicateName);
-      return;
-    }
   }
   // 6.
   CurrentJob.Enabled = chkEnabledValue;
   CurrentJob.Source = TrimSpaces(txtSrc.text);
   // 7. The source, by kind.
-  switch (cboMediaTypeIndex) {
-    case kMediaRadio: {
-      const std::u16string& s = CurrentJob.Source;
-      if (Upper(s.substr(0, 4)) != u"HTTP" && Upper(s.substr(0, 3)) != u"MMS") {
-        host_.ShowInfo(kBadUrl);
-        return;
-      }
-      break;
-    }
-    case kMediaMusic:
-      if (!file_exists_(CurrentJob.Source)) {
-        host_.ShowInfo(kNoFile);
-        return;
-      }
-      break;
-    case kMediaNote:
-      if (CurrentJob.Source.empty()) {
-        host_.ShowInfo(kNoNote);
-        return;
-      }
-      break;
-    default:
-      break;
+  if (const auto problem = SourceProblem(cboMediaTypeIndex, CurrentJob.Source, file_exists_)) {
+    host_.ShowInfo(*problem);
+    return;
   }
   // 8. With no entry chosen the job keeps its own kind.
   if (IsKnownMediaType(cboMediaTypeIndex)) CurrentJob.MediaType = cboMediaTypeIndex;

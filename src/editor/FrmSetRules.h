@@ -16,6 +16,22 @@
 
 namespace tw {
 
+// The checks of a job being applied, as the editor makes them: each gives the message it shows,
+// or nothing when the value passes. The repeat: a count (minutes, hours, days, weeks) above 0
+// and within its cap, at least one chosen day, a single run after now (`at` is its moment).
+std::optional<std::u16string> RepeatProblem(int time_type, std::optional<double> count,
+                                            int32_t days_mask, DateTime at, DateTime now);
+// The name (trimmed already): not empty, and no other job (own_index is the job's own place in
+// the table, -1 for a new one) of the same name whatever its letter case.
+std::optional<std::u16string> NameProblem(const std::u16string& name,
+                                          const std::vector<ScheduleJob>& jobs, int32_t own_index);
+// The source by kind: a radio address starts with http or mms, a music file exists, a note
+// has text.
+std::optional<std::u16string> SourceProblem(int media_type, const std::u16string& source,
+                                            const std::function<bool(const std::u16string&)>& file_exists);
+// Two job names are the same whatever their letter case.
+bool SameJobName(const std::u16string& a, const std::u16string& b);
+
 // What the rules need of windows.
 class FrmSetHost {
  public:

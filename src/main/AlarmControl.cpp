@@ -11,21 +11,6 @@ namespace {
 QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 }  // namespace
 
-std::u16string MediaKindText(int32_t media_type) {
-  switch (media_type) {
-    case kMediaRadio:
-      return u"網路電台";
-    case kMediaMusic:
-      return u"本地音樂";
-    case kMediaApplication:
-      return u"應用程式";
-    case kMediaNote:
-      return u"記事提醒";
-    default:
-      return {};
-  }
-}
-
 QString EscapeMarkup(const QString& text) { return text.toHtmlEscaped(); }
 
 NotificationRequest AlarmNotification(const SoundingJob& job, int snooze_minutes,

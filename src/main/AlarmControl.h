@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "core/RepeatText.h"
 #include "main/FrmMainRules.h"
 #include "main/JobServices.h"
 #include "main/Notifications.h"
@@ -32,8 +33,6 @@ struct SoundingJob {
   bool snoozed = false;
 };
 
-// The kind of a job as the editor names it ("網路電台", "本地音樂", ...).
-std::u16string MediaKindText(int32_t media_type);
 // The alarm's notification: summary the job's name, body "上午 07:00 · 網路電台", the actions
 // stop and snooze, critical, resident, never expiring.
 NotificationRequest AlarmNotification(const SoundingJob& job, int snooze_minutes, uint replaces_id);

@@ -119,6 +119,15 @@ class FrmMain : public QWidget {
   // One tick of the status line.
   void TimerSet_Timer();
 
+  // For commands from outside the window (the command line, D-Bus): whether the editor holds
+  // the table; the table was changed and saved by one (rows, snooze, timers and tip follow);
+  // the job at that table place runs as the list's run command runs it.
+  bool Editing() const { return editing_; }
+  void JobsChangedElsewhere();
+  void RunJobAt(size_t index);
+  Playback& JobPlayback() { return *playback_; }
+  MediaPlayer& Player() { return *wmp; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   // Shown again, the window comes back where it was.

@@ -402,7 +402,25 @@ void MediaPlayer::setVolume(int volume) {
   api_->set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &value);
 }
 
+void MediaPlayer::setPaused(bool paused) {
+  if (paused == paused_ || (paused && state_ == kStateUndefined)) return;
+  paused_ = paused;
+  if (mpv_ != nullptr) {
+    int flag = paused ? 1 : 0;
+    api_->set_property_async(mpv_, 0, "pause", MPV_FORMAT_FLAG, &flag);
+  }
+  emit stateChanged();
+}
+
 void MediaPlayer::ResetMedia() {
+  // Every new media, and every stop, begins unpaused.
+  if (paused_) {
+    paused_ = false;
+    if (mpv_ != nullptr) {
+      int flag = 0;
+      api_->set_property_async(mpv_, 0, "pause", MPV_FORMAT_FLAG, &flag);
+    }
+  }
   position_ = 0;
   duration_ = 0;
   duration_known_ = false;

@@ -87,6 +87,9 @@ class MediaPlayer : public QObject, public AudioPlayer {
   int volume() const { return volume_; }
 
   int playState() const override { return state_; }
+  // Holds the media where it is, or goes on from there; a new play or a stop ends the pause.
+  void setPaused(bool paused);
+  bool paused() const { return paused_; }
   // What the player is doing, for the status line: connecting, buffering with its share,
   // playing (with the station's current title when a stream sends one), stopped, or the
   // failure and its reason.
@@ -147,6 +150,7 @@ class MediaPlayer : public QObject, public AudioPlayer {
   double duration_ = 0;
   bool duration_known_ = false;
   int volume_ = 100;
+  bool paused_ = false;
   bool context_menu_ = true;
 
   // Every load and stop is sent with a new serial; events that come before libmpv has

@@ -665,5 +665,26 @@ TEST_F(JobFileTest, TheEnabledJobsALoadMovesOnAreTakenOnceAsMissed) {
   EXPECT_EQ(TakeMissedAtLoad(), (std::vector<MissedJob>{{u"晨間", At(2026, 12, 18, 7)}}));
 }
 
+// A look at the table (a listing from the command line) moves the next runs on in memory alone:
+// a readable file, an unreadable one and one of no bytes all stay as they were.
+TEST_F(JobFileTest, ReadJobsLeavesTheFileAsItIs) {
+  const std::string file = Utf16File({u"0|30|1|0\tA\thttp://a\t0\t2026/1/1 上午 07:00:00", u"odd line"});
+  WriteBytes(path_, file);
+  EXPECT_TRUE(ReadJobs(ClockAt(At(2026, 1, 1, 8, 10))));
+  ASSERT_EQ(Jobs.size(), 1u);
+  EXPECT_DOUBLE_EQ(Jobs[0].NextRun, At(2026, 1, 1, 8, 30));
+  EXPECT_EQ(KeptJobLines, std::vector<std::u16string>{u"odd line"});
+  EXPECT_EQ(ReadBytes(path_), file);
+
+  for (const std::string& bytes : {file + "x", std::string()}) {
+    WriteBytes(path_, bytes);
+    EXPECT_FALSE(ReadJobs(ClockAt(At(2026, 1, 1, 8, 10))));
+    EXPECT_TRUE(Jobs.empty());
+    EXPECT_EQ(ReadBytes(path_), bytes);
+    EXPECT_FALSE(fs::exists(path_ + ".unreadable"));
+    EXPECT_FALSE(TakeJobFileProblem());
+  }
+}
+
 }  // namespace
 }  // namespace tw

@@ -161,6 +161,35 @@ std::string RunCapture(const std::vector<std::string>& argv,
   return out;
 }
 
+CommandOutput RunOutputs(const std::vector<std::string>& argv,
+                         const std::map<std::string, std::string>& env) {
+  CommandOutput result;
+  TempDir dir("outputs");
+  const std::string err_path = dir / "err";
+  const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fds[2];
+  if (err_fd < 0 || ::pipe2(fds, O_CLOEXEC) != 0) return result;
+  Process p(SpawnWith(argv, env, fds[1], err_fd));
+  ::close(fds[1]);
+  ::close(err_fd);
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) result.out.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  p.WaitExit(30s);
+  result.status = p.ExitCode();
+  result.err = ReadFile(err_path);
+  return result;
+}
+
+SessionBus::SessionBus(const std::map<std::string, std::string>& env, const std::string& dir) {
+  const std::string socket = dir + "/session-bus";
+  address_ = "unix:path=" + socket;
+  daemon_ = Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address_}, env,
+                  dir + "/dbus-daemon.log");
+  ok_ = WaitUntil([&] { return fs::exists(socket); }, 10s);
+}
+
 bool WaitUntil(const std::function<bool()>& check, std::chrono::milliseconds timeout,
                std::chrono::milliseconds step) {
   const auto end = std::chrono::steady_clock::now() + timeout;

@@ -61,6 +61,28 @@ Process Spawn(const std::vector<std::string>& argv, const std::map<std::string, 
 std::string RunCapture(const std::vector<std::string>& argv,
                        const std::map<std::string, std::string>& env, int* status = nullptr);
 
+// Runs a command to its end and returns its exit code and both its outputs, untrimmed.
+struct CommandOutput {
+  int status = -1;
+  std::string out, err;
+};
+CommandOutput RunOutputs(const std::vector<std::string>& argv,
+                         const std::map<std::string, std::string>& env);
+
+// A private session bus: a dbus-daemon of the test's own, listening in the folder.
+class SessionBus {
+ public:
+  SessionBus(const std::map<std::string, std::string>& env, const std::string& dir);
+  bool ok() const { return ok_; }
+  // For DBUS_SESSION_BUS_ADDRESS.
+  const std::string& address() const { return address_; }
+
+ private:
+  std::string address_;
+  Process daemon_;
+  bool ok_ = false;
+};
+
 // Repeats the check until it holds or the time-out passes.
 bool WaitUntil(const std::function<bool()>& check, std::chrono::milliseconds timeout,
                std::chrono::milliseconds step = std::chrono::milliseconds(50));

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <string>
+#include <vector>
 
 #include "ScopedEnv.h"
 
@@ -130,6 +132,83 @@ TEST_F(Channel, OnlyThisUsersWordsCount) {
     EXPECT_EQ(::recv(fd, &c, 1, 0), 0) << "answered: " << words;
     ::close(fd);
   }
+}
+
+// A command line handed over: its arguments arrive as they were (spaces, line breaks, empty
+// ones), and the answer comes back whole, however large; the show request still works beside it.
+TEST_F(Channel, CommandsAreHandedOverAndAnswered) {
+  InstanceChannel channel;
+  ASSERT_TRUE(channel.Listen(path_));
+  std::vector<std::vector<std::string>> seen;
+  const std::string big(300 * 1024, 'x');
+  const auto handle = [&](const std::vector<std::string>& args) {
+    seen.push_back(args);
+    return ChannelAnswer{args.size() == 1 ? 0 : 1, args.size() == 1 ? big : "一行\n", "錯誤\n"};
+  };
+  const auto serve = [&](auto& asking) {
+    int shows = 0;
+    while (asking.wait_for(0ms) != std::future_status::ready) {
+      pollfd p{channel.fd(), POLLIN, 0};
+      if (::poll(&p, 1, 20) > 0) shows += channel.TakeRequests(handle);
+    }
+    return shows;
+  };
+
+  const std::vector<std::string> args = {"--add", "早安 電台", "", "a\nb\tc", "--note", "x"};
+  auto asking = std::async(std::launch::async, [&] { return AskInstance(path_, args, 5000ms); });
+  EXPECT_EQ(serve(asking), 0);
+  const auto answer = asking.get();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 1);
+  EXPECT_EQ(answer->out, "一行\n");
+  EXPECT_EQ(answer->err, "錯誤\n");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], args);
+
+  auto large = std::async(std::launch::async, [&] { return AskInstance(path_, {"--list"}, 5000ms); });
+  EXPECT_EQ(serve(large), 0);
+  const auto list = large.get();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->status, 0);
+  EXPECT_EQ(list->out, big);
+
+  auto show = std::async(std::launch::async, [&] { return AskToShowMainWindow(path_, 2000ms); });
+  EXPECT_EQ(serve(show), 1);
+  EXPECT_TRUE(show.get());
+
+  // Too large to send is not sent; a command without a handler, a length over the bound or a
+  // body cut short is closed unanswered.
+  EXPECT_FALSE(AskInstance(path_, {std::string(kMaxRequestBytes, 'a')}, 500ms));
+  auto unhandled = std::async(std::launch::async, [&] { return AskInstance(path_, {"--list"}, 2000ms); });
+  while (unhandled.wait_for(0ms) != std::future_status::ready) {
+    pollfd p{channel.fd(), POLLIN, 0};
+    if (::poll(&p, 1, 20) > 0) channel.TakeShowRequests();
+  }
+  EXPECT_FALSE(unhandled.get());
+  for (const std::string words : {"cmd 99999999\n", "cmd 10\nabc", "cmd 4\nabcd", "cmd x\n"}) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, path_.c_str());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::send(fd, words.data(), words.size(), MSG_NOSIGNAL), static_cast<ssize_t>(words.size()));
+    const auto started = std::chrono::steady_clock::now();
+    channel.TakeRequests(handle);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << words;
+    char c;
+    EXPECT_EQ(::recv(fd, &c, 1, 0), 0) << "answered: " << words;
+    ::close(fd);
+  }
+  EXPECT_EQ(seen.size(), 2u);
+
+  // Another user's command is not served.
+  fs::permissions(path_, fs::perms::all);
+  auto stranger = std::async(std::launch::async, [&] {
+    return AsOrdinaryUser([&] { return AskInstance(path_, {"--stop"}, 1000ms) ? 0 : 1; });
+  });
+  serve(stranger);
+  EXPECT_EQ(stranger.get(), 1);
+  EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST_F(Channel, LeftoverSocketIsReplacedAndOtherFilesAreNot) {
