@@ -11,7 +11,8 @@ namespace tw {
 
 namespace {
 
-std::u16string Percent(int value) { return ToU16(std::to_string(value)) + u" %"; }
+std::u16string Number(int value) { return ToU16(std::to_string(value)); }
+std::u16string Percent(int value) { return Number(value) + u" %"; }
 
 uint32_t OutputVolumeOf(int percent) {
   return static_cast<uint32_t>((static_cast<uint64_t>(percent) * kOutputNorm + 50) / 100);
@@ -51,28 +52,34 @@ int OutputPercent(const OutputLevel& level) {
 std::u16string RaisedNotice(int player_from, int player_to, const std::optional<OutputLevel>& before,
                             const std::optional<OutputLevel>& after) {
   std::u16string parts;
-  if (player_to != player_from) parts = u"播放器 " + Percent(player_from) + u" → " + Percent(player_to);
+  if (player_to != player_from) parts = u"播放器 " + Number(player_from) + u"→" + Percent(player_to);
   if (before && after && *before != *after) {
     if (!parts.empty()) parts += u"，";
-    parts += u"系統音量";
-    if (before->muted && !after->muted) parts += u" 取消靜音";
+    parts += u"系統";
+    if (before->muted && !after->muted) parts += u"取消靜音";
     const int from = OutputPercent(*before);
     const int to = OutputPercent(*after);
-    if (to != from) parts += u" " + Percent(from) + u" → " + Percent(to);
+    if (to != from) parts += u" " + Number(from) + u"→" + Percent(to);
   }
   return parts.empty() ? parts : u"已調高音量：" + parts;
 }
 
 std::u16string WithRaisedNotice(const std::u16string& status, const std::u16string& raised) {
-  if (raised.empty()) return status;
-  return status + u"（" + raised + u"）";
+  return raised.empty() ? status : raised;
 }
 
 AlarmLoudness::AlarmLoudness(AudioPlayer& player, std::function<void(int)> show_volume,
                              SystemOutput* output, QObject* parent)
     : QObject(parent), player_(player), show_volume_(std::move(show_volume)), output_(output) {
   fade_timer_.setInterval(kFadeStepMs);
-  connect(&fade_timer_, &QTimer::timeout, this, [this] { FadeStep(fade_clock_.elapsed()); });
+  connect(&fade_timer_, &QTimer::timeout, this, [this] {
+    // The fade follows the audio played, not the clock: opening a stream can take seconds,
+    // and what a station sent meanwhile may be played off faster than it came.
+    const double position = player_.currentPosition();
+    if (position > last_position_) played_ms_ += static_cast<int64_t>((position - last_position_) * 1000);
+    last_position_ = position;
+    FadeStep(played_ms_);
+  });
 }
 
 void AlarmLoudness::Begin(const LoudnessSettings& settings, int volume) {
@@ -98,7 +105,8 @@ void AlarmLoudness::Begin(const LoudnessSettings& settings, int volume) {
   fade_ms_ = settings.fade_in_ms;
   if (fade_ms_ > 0) {
     player_.setVolume(0);
-    fade_clock_.start();
+    played_ms_ = 0;
+    last_position_ = 0;  // the player starts the new media at 0
     fade_timer_.start();
   } else if (player_raised_) {
     player_.setVolume(target_);

@@ -4,7 +4,6 @@
 // system output that is muted or turned lower, is raised for as long as the job sounds and put
 // back exactly when it stops. The ramp and the choice of what to raise are plain functions;
 // the player and the sound server come in as interfaces.
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
@@ -65,8 +64,9 @@ class SystemOutput {
 std::u16string RaisedNotice(int player_from, int player_to, const std::optional<OutputLevel>& before,
                             const std::optional<OutputLevel>& after);
 
-// The player's status with what was raised after it: "正在播放（已調高音量：...）"; the status
-// alone when nothing was raised.
+// What the status line shows for the player while a job sounds: what was raised, when
+// something was (the narrow line has no room for both; the position beside it shows that it
+// plays), else the player's own status.
 std::u16string WithRaisedNotice(const std::u16string& status, const std::u16string& raised);
 
 class AlarmLoudness : public QObject {
@@ -97,7 +97,8 @@ class AlarmLoudness : public QObject {
   const std::u16string& Notice() const { return notice_; }
 
   // One step of the fade, `elapsed_ms` after it began; the fade's timer calls it every
-  // kFadeStepMs with the time gone by. Nothing once the fade is over or stopped.
+  // kFadeStepMs with how much audio has played since the job began (the position's advances). Nothing once the fade
+  // is over or stopped.
   void FadeStep(int64_t elapsed_ms);
 
  private:
@@ -111,7 +112,8 @@ class AlarmLoudness : public QObject {
   bool user_volume_ = false;
   std::optional<OutputLevel> output_before_;  // set only when the output was changed
   int fade_ms_ = 0;
-  QElapsedTimer fade_clock_;
+  int64_t played_ms_ = 0;     // audio played since the fade began
+  double last_position_ = 0;  // the player's position at the last step
   QTimer fade_timer_;
   std::u16string notice_;
 };

@@ -92,19 +92,19 @@ TEST(RaisedNoticeTest, SaysWhatWasRaised) {
   };
   const Case cases[] = {
       {50, 50, std::nullopt, std::nullopt, u""},
-      {0, 25, std::nullopt, std::nullopt, u"已調高音量：播放器 0 % → 25 %"},
+      {0, 25, std::nullopt, std::nullopt, u"已調高音量：播放器 0→25 %"},
       {60, 60, Output(true, {10, 10}), Output(false, {25, 25}),
-       u"已調高音量：系統音量 取消靜音 10 % → 25 %"},
+       u"已調高音量：系統取消靜音 10→25 %"},
       {0, 25, Output(true, {40, 40}), Output(false, {40, 40}),
-       u"已調高音量：播放器 0 % → 25 %，系統音量 取消靜音"},
-      {50, 50, Output(false, {10, 10}), Output(false, {25, 25}), u"已調高音量：系統音量 10 % → 25 %"},
+       u"已調高音量：播放器 0→25 %，系統取消靜音"},
+      {50, 50, Output(false, {10, 10}), Output(false, {25, 25}), u"已調高音量：系統 10→25 %"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Utf16ToUtf8(RaisedNotice(c.from, c.to, c.before, c.after)), Utf16ToUtf8(c.text));
   }
   EXPECT_EQ(Utf16ToUtf8(WithRaisedNotice(u"正在播放", u"")), "正在播放");
-  EXPECT_EQ(Utf16ToUtf8(WithRaisedNotice(u"正在播放", u"已調高音量：播放器 0 % → 25 %")),
-            "正在播放（已調高音量：播放器 0 % → 25 %）");
+  EXPECT_EQ(Utf16ToUtf8(WithRaisedNotice(u"正在播放", u"已調高音量：播放器 0→25 %")),
+            "已調高音量：播放器 0→25 %");
 }
 
 // A sound server that keeps one output and records every call.
@@ -151,7 +151,7 @@ TEST_F(AlarmLoudnessTest, ALowPlayerAndOutputAreRaisedForTheJobAndPutBackExactly
   EXPECT_EQ(shown_, (std::vector<int>{25}));
   EXPECT_EQ(output_.level, Output(false, {25, 25}));
   EXPECT_EQ(Utf16ToUtf8(loudness_.Notice()),
-            "已調高音量：播放器 0 % → 25 %，系統音量 取消靜音 20 % → 25 %");
+            "已調高音量：播放器 0→25 %，系統取消靜音 20→25 %");
 
   loudness_.End();
   EXPECT_EQ(Volumes(), (std::vector<std::string>{"25", "0"}));
@@ -193,7 +193,7 @@ TEST_F(AlarmLoudnessTest, WithoutAServerOrWhenItRefusesOnlyThePlayerIsRaised) {
     player_.log.clear();
     loudness_.Begin({0, 25}, 10);
     EXPECT_EQ(Volumes(), (std::vector<std::string>{"25"}));
-    EXPECT_EQ(Utf16ToUtf8(loudness_.Notice()), "已調高音量：播放器 10 % → 25 %");
+    EXPECT_EQ(Utf16ToUtf8(loudness_.Notice()), "已調高音量：播放器 10→25 %");
     loudness_.End();
     EXPECT_EQ(Volumes(), (std::vector<std::string>{"25", "10"}));
     // A refused raise leaves nothing to put back.

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <regex>
 
 #include "TestPulseServer.h"
 
@@ -40,22 +39,6 @@ class PulseEnvScope {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// The raw channel volumes pactl reports for the null output.
-std::vector<uint32_t> SinkVolumes(const test::TestPulseServer& server) {
-  const std::string text = server.Pactl("get-sink-volume twnull");
-  std::vector<uint32_t> v;
-  static const std::regex channel(R"(:\s*(\d+)\s*/)");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), channel); it != std::sregex_iterator();
-       ++it) {
-    v.push_back(static_cast<uint32_t>(std::stoul((*it)[1].str())));
-  }
-  return v;
-}
-
-bool SinkMuted(const test::TestPulseServer& server) {
-  return server.Pactl("get-sink-mute twnull").find("yes") != std::string::npos;
-}
-
 TEST(PulseOutputTest, ReadsRaisesAndPutsBackTheDefaultOutputExactly) {
   test::TestPulseServer server;
   ASSERT_TRUE(server.ok()) << server.Log();
@@ -64,7 +47,7 @@ TEST(PulseOutputTest, ReadsRaisesAndPutsBackTheDefaultOutputExactly) {
   ASSERT_EQ(status, 0);
   server.Pactl("set-sink-volume twnull 10% 17%", &status);
   ASSERT_EQ(status, 0);
-  const std::vector<uint32_t> before = SinkVolumes(server);
+  const std::vector<uint32_t> before = server.SinkVolumes();
   ASSERT_EQ(before.size(), 2u);
   PulseEnvScope env(server.ClientEnv());
 
@@ -76,13 +59,13 @@ TEST(PulseOutputTest, ReadsRaisesAndPutsBackTheDefaultOutputExactly) {
   EXPECT_EQ(read->volumes, before);
 
   ASSERT_TRUE(output.Write(RaisedOutput(*read, 25)));
-  EXPECT_FALSE(SinkMuted(server));
+  EXPECT_FALSE(server.SinkMuted());
   const uint32_t quarter = (25 * kOutputNorm + 50) / 100;
-  EXPECT_EQ(SinkVolumes(server), (std::vector<uint32_t>{quarter, quarter}));
+  EXPECT_EQ(server.SinkVolumes(), (std::vector<uint32_t>{quarter, quarter}));
 
   ASSERT_TRUE(output.Write(*read));
-  EXPECT_TRUE(SinkMuted(server));
-  EXPECT_EQ(SinkVolumes(server), before);
+  EXPECT_TRUE(server.SinkMuted());
+  EXPECT_EQ(server.SinkVolumes(), before);
 
   // An output that is gone is not written to.
   OutputLevel gone = *read;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -131,6 +132,21 @@ std::string TestPulseServer::Pactl(const std::string& args, int* status) const {
   const int rc = ::pclose(pipe);
   if (status != nullptr) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   return out;
+}
+
+std::vector<uint32_t> TestPulseServer::SinkVolumes() const {
+  const std::string text = Pactl("get-sink-volume twnull");
+  std::vector<uint32_t> v;
+  static const std::regex channel(R"(:\s*(\d+)\s*/)");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), channel);
+       it != std::sregex_iterator(); ++it) {
+    v.push_back(static_cast<uint32_t>(std::stoul((*it)[1].str())));
+  }
+  return v;
+}
+
+bool TestPulseServer::SinkMuted() const {
+  return Pactl("get-sink-mute twnull").find("yes") != std::string::npos;
 }
 
 std::string TestPulseServer::Log() const {

@@ -4,8 +4,10 @@
 // refuses to run as root, so it runs as the unprivileged user "nobody". Stopped at the end.
 #include <sys/types.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tw::test {
 
@@ -24,6 +26,9 @@ class TestPulseServer {
   std::map<std::string, std::string> ClientEnv() const;
   // Runs pactl against the server; its output, or empty with *status non-zero on failure.
   std::string Pactl(const std::string& args, int* status = nullptr) const;
+  // The null output's raw channel volumes and mute state as pactl reports them.
+  std::vector<uint32_t> SinkVolumes() const;
+  bool SinkMuted() const;
   // What the server logged, for a failure message.
   std::string Log() const;
 
