@@ -57,6 +57,20 @@ double Rms(const Pcm& pcm, double from_s, double to_s) {
   return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0;
 }
 
+// How often per second the first channel's wave crosses zero between two moments.
+double Crossings(const Pcm& pcm, double from_s, double to_s) {
+  const auto at = [&](double s) {
+    return std::min(pcm.samples.size(), static_cast<size_t>(std::max(0.0, s) * pcm.rate) * pcm.channels);
+  };
+  const size_t a = at(from_s), b = at(to_s);
+  const size_t step = static_cast<size_t>(std::max(pcm.channels, 1));
+  int crossings = 0;
+  for (size_t i = a + step; i < b; i += step) {
+    if ((pcm.samples[i - step] < 0) != (pcm.samples[i] < 0)) ++crossings;
+  }
+  return to_s > from_s ? crossings / (to_s - from_s) : 0;
+}
+
 // The station's tone at full volume; the player's volume scale is cubic in amplitude.
 constexpr double kToneRms = 8000 / M_SQRT2;
 double ToneRmsAt(int volume) { return kToneRms * std::pow(volume / 100.0, 3); }
@@ -120,22 +134,33 @@ TEST_F(SoundE2e, AScheduledStreamFadesInToItsVolume) {
   EXPECT_EQ(Setting("SavedVolume"), "60");
 }
 
-TEST_F(SoundE2e, ADigitallySilentStreamIsTriedAgainThenTheChimePlays) {
+// A station of digital silence, its position moving on, is tried again and then the chime
+// plays. "FallbackAfter" is 8 s here: the file output runs ahead of a live station and then
+// waits for it, which in the first seconds (the player loading) can look like a stall of more
+// than 3 s even to a station that sounds; one that sounds plays on past 8 s.
+TEST_F(SoundE2e, ASilentStreamIsTriedAgainThenTheChimePlays) {
   LiveStation station(0);
-  ProgramRun& run = Start("SavedVolume=100\r\nFallbackAfter=3\r\n", station.Url());
-  ASSERT_TRUE(WaitUntil([&] { return station.Listeners() >= 2; }, 20s)) << run.Report();
-  // Whatever came out so far was the station's silence.
+  ProgramRun& run = Start("SavedVolume=100\r\nFallbackAfter=8\r\n", station.Url());
+  ASSERT_TRUE(WaitUntil([&] { return station.Listeners() >= 2; }, 40s)) << run.Report();
+  // Whatever came out up to the retry was the station's silence.
   if (fs::exists(dump_)) {
     EXPECT_EQ(SoundingShare(ReadFile(dump_)), 0);
   }
-  // After the second silent try the chime plays: the end of the audio is not silent.
+  // The chime's notes (1 kHz and up) are told from anything else by how often the wave
+  // crosses zero; its last round (3 s, its pause included; the output starts its file afresh
+  // for each round) is in the end of the audio.
+  double end = 0, rms = 0, crossings = 0;
   ASSERT_TRUE(WaitUntil(
       [&] {
         const Pcm pcm = Dump();
-        return pcm.Seconds() > 1 && Rms(pcm, pcm.Seconds() - 1, pcm.Seconds()) > 100;
+        end = pcm.Seconds();
+        rms = Rms(pcm, end - 3, end);
+        crossings = Crossings(pcm, std::max(0.0, end - 3), end);
+        return end >= 2 && rms > 100 && crossings > 1200;
       },
-      20s, 200ms))
-      << run.Report();
+      30s, 200ms))
+      << "audio " << end << " s, the last 3 s: rms " << rms << ", " << crossings
+      << " crossings a second\n" << run.Report();
   EXPECT_EQ(station.Listeners(), 2);
   ExitCleanly();
 }
