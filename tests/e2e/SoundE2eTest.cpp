@@ -199,54 +199,62 @@ TEST_F(SoundE2e, APlayerVolumeOfZeroIsRaisedToTheFloorUnlessTheFloorIsOff) {
   }
 }
 
-TEST_F(SoundE2e, AMutedLowSystemOutputIsRaisedWhileTheJobSoundsAndPutBackOnStop) {
-  test::TestPulseServer server;
-  ASSERT_TRUE(server.ok()) << server.Log();
-  int status = 0;
-  server.Pactl("set-sink-mute twnull 1", &status);
-  ASSERT_EQ(status, 0);
-  server.Pactl("set-sink-volume twnull 10%", &status);
-  ASSERT_EQ(status, 0);
-  const std::vector<uint32_t> before = server.SinkVolumes();
-  ASSERT_FALSE(before.empty());
+// Ended by the stop key or by the program's exit, the job leaves the output as it found it.
+TEST_F(SoundE2e, AMutedLowSystemOutputIsRaisedWhileTheJobSoundsAndPutBackAfter) {
+  for (const bool by_exit : {false, true}) {
+    SCOPED_TRACE(by_exit ? "exit" : "stop key");
+    test::TestPulseServer server;
+    ASSERT_TRUE(server.ok()) << server.Log();
+    int status = 0;
+    server.Pactl("set-sink-mute twnull 1", &status);
+    ASSERT_EQ(status, 0);
+    server.Pactl("set-sink-volume twnull 10%", &status);
+    ASSERT_EQ(status, 0);
+    const std::vector<uint32_t> before = server.SinkVolumes();
+    ASSERT_FALSE(before.empty());
 
-  LiveStation station;
-  auto env = server.ClientEnv();
-  env["TW_MPV_AO"] = "pulse";
-  ProgramRun& run = Start("SavedVolume=0\r\n", station.Url(), env);
-  const uint32_t quarter = 0x10000 / 4;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        if (server.SinkMuted()) return false;
-        for (uint32_t v : server.SinkVolumes()) {
-          if (v < quarter) return false;
-        }
-        return true;
-      },
-      20s, 100ms))
-      << run.Report() << server.Pactl("list sinks");
-  // The player's stream is there, under the program's icon.
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        return server.Pactl("list sink-inputs").find("media.icon_name = \"tidewarden\"") !=
-               std::string::npos;
-      },
-      10s, 100ms))
-      << server.Pactl("list sink-inputs");
-  const std::string shot = (fs::temp_directory_path() / "tidewarden-sound-raised.png").string();
-  EXPECT_TRUE(x_.Screenshot(shot));
-  std::printf("screenshot: %s\n", shot.c_str());
+    LiveStation station;
+    auto env = server.ClientEnv();
+    env["TW_MPV_AO"] = "pulse";
+    ProgramRun& run = Start("SavedVolume=0\r\n", station.Url(), env);
+    const uint32_t quarter = 0x10000 / 4;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          if (server.SinkMuted()) return false;
+          for (uint32_t v : server.SinkVolumes()) {
+            if (v < quarter) return false;
+          }
+          return true;
+        },
+        20s, 100ms))
+        << run.Report() << server.Pactl("list sinks");
+    // The player's stream is there, under the program's icon.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          return server.Pactl("list sink-inputs").find("media.icon_name = \"tidewarden\"") !=
+                 std::string::npos;
+        },
+        10s, 100ms))
+        << server.Pactl("list sink-inputs");
 
-  // The stop key: both are back as they were.
-  ASSERT_FALSE(WaitForActiveWindow(x_, "Tidewarden").empty()) << run.Report();
-  x_.Xdotool({"key", "space"});
-  EXPECT_TRUE(WaitUntil([&] { return server.SinkMuted() && server.SinkVolumes() == before; }, 10s, 100ms))
-      << server.Pactl("list sinks");
-  EXPECT_TRUE(run.process().Running());
-  ExitCleanly();
-  EXPECT_EQ(Setting("SavedVolume"), "0");
-  EXPECT_TRUE(server.SinkMuted());
-  EXPECT_EQ(server.SinkVolumes(), before);
+    if (by_exit) {
+      ExitCleanly();
+    } else {
+      const std::string shot = (fs::temp_directory_path() / "tidewarden-sound-raised.png").string();
+      EXPECT_TRUE(x_.Screenshot(shot));
+      std::printf("screenshot: %s\n", shot.c_str());
+      ASSERT_FALSE(WaitForActiveWindow(x_, "Tidewarden").empty()) << run.Report();
+      x_.Xdotool({"key", "space"});
+      EXPECT_TRUE(WaitUntil([&] { return server.SinkMuted() && server.SinkVolumes() == before; },
+                            10s, 100ms))
+          << server.Pactl("list sinks");
+      EXPECT_TRUE(run.process().Running());
+      ExitCleanly();
+    }
+    EXPECT_EQ(Setting("SavedVolume"), "0");
+    EXPECT_TRUE(server.SinkMuted());
+    EXPECT_EQ(server.SinkVolumes(), before);
+  }
 }
 
 }  // namespace
