@@ -160,8 +160,8 @@ bool Playback::StartStream(const std::u16string& url) {
 }
 
 bool Playback::StartFile(const std::u16string& path) {
-  // The path names a file: made absolute, nothing in it can pass for an address.
   BeginLoudness(true);
+  // The path names a file: made absolute, nothing in it can pass for an address.
   wmp.setURL(QFileInfo(QString::fromStdU16String(path)).absoluteFilePath().toStdU16String());
   const bool ok = wmp.play();
   ShowStopButton(true);
