@@ -2,8 +2,9 @@
 // Makes sure an audio job is heard. After a job starts a stream, the guard watches whether
 // audio really flows (the player plays, its position advances and its audio is not silence:
 // digital silence moves the position too). A stream that has not sounded within
-// "FallbackAfter" seconds, fails, or stops sounding within its first minute is tried once more; if it fails again, or a music file is missing or does not open, the guard
-// plays the fallback sound ("FallbackSound" when that file exists, else the chime this program
+// "FallbackAfter" seconds, fails, or stops sounding within its first minute is tried once
+// more; if it fails again, or a music file is missing or does not open, the guard plays the
+// fallback sound ("FallbackSound" when that file exists, else the chime this program
 // makes) over and over until the user stops it or "FallbackMinutes" have passed.
 // "FallbackAfter" 0 turns all of it off. Only one sound plays at a time: the fallback replaces
 // the stream, and Cancel (the stop button, a new job) ends the fallback.
