@@ -153,9 +153,13 @@ void AlarmGuard::Tick() {
     return;
   }
 
-  if (state == kStatePlaying && position > last_position_) since_advance_.restart();
+  // Audio that plays below the silence level is no sound: its position moving counts for nothing.
+  const std::optional<double> level = player_.audioLevel();
+  const bool audible = !level || *level >= kSilenceDb;
+  if (state == kStatePlaying && position > last_position_ && audible) since_advance_.restart();
   if (state == kStatePlaying) last_position_ = position;
-  if (!sounded_ && state == kStatePlaying && position - start_position_ >= kSoundingSeconds) {
+  if (!sounded_ && state == kStatePlaying && audible &&
+      position - start_position_ >= kSoundingSeconds) {
     sounded_ = true;
   }
   // The first start may still find the player stopped from before for a moment.

@@ -1,9 +1,10 @@
 #pragma once
 // Makes sure an audio job is heard. After a job starts a stream, the guard watches whether
-// audio really flows (the player plays and its position advances). A stream that has not
-// sounded within "FallbackAfter" seconds, fails, or stops sounding within its first minute is
-// tried once more; if it fails again, or a music file is missing or does not open, the guard
-// plays the fallback sound ("FallbackSound" when that file exists, else the chime this program
+// audio really flows (the player plays, its position advances and its audio is not silence:
+// digital silence moves the position too). A stream that has not sounded within
+// "FallbackAfter" seconds, fails, or stops sounding within its first minute is tried once
+// more; if it fails again, or a music file is missing or does not open, the guard plays the
+// fallback sound ("FallbackSound" when that file exists, else the chime this program
 // makes) over and over until the user stops it or "FallbackMinutes" have passed.
 // "FallbackAfter" 0 turns all of it off. Only one sound plays at a time: the fallback replaces
 // the stream, and Cancel (the stop button, a new job) ends the fallback.
@@ -41,6 +42,8 @@ class AlarmGuard : public QObject {
   static constexpr int kWatchMs = 60000;
   // Position advance that counts as sound.
   static constexpr double kSoundingSeconds = 0.5;
+  // Audio whose peak stays below this (dBFS) is silence: it does not count as sounding.
+  static constexpr double kSilenceDb = -60;
 
   explicit AlarmGuard(AudioPlayer& player, QObject* parent = nullptr);
   ~AlarmGuard() override;

@@ -213,6 +213,7 @@ FrmMain::FrmMain(SingleInstanceLock* instance_lock)
   scheduler_->JobsMissed = [this](const std::vector<MissedJob>& missed) { TellMissed(missed); };
   scheduler_->SetDueTimer(due_timer_.get());
   scheduler_->SetSnooze(&snooze_);
+  playback_->SetSystemOutput(&system_output_);
   connect(alarm_.get(), &AlarmControl::Changed, this, &FrmMain::UpdateTrayTip);
   connect(alarm_.get(), &AlarmControl::ShowMainWindow, this, &FrmMain::ShowFromElsewhere);
   for (QTimer* timer : {&tmrJob, &tmrDue}) connect(timer, &QTimer::timeout, this, &FrmMain::SchedulerPass);
@@ -580,7 +581,7 @@ void FrmMain::TimerSet_Timer() {
                         PlayingStream,
                         wmp->currentPositionString(),
                         wmp->durationString(),
-                        notice.empty() ? wmp->status() : notice,
+                        notice.empty() ? WithRaisedNotice(wmp->status(), playback_->Loudness().Notice()) : notice,
                         clock_->Now(),
                         run_notice_,
                         alarm_->StatusSnoozeText()};

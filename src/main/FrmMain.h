@@ -15,6 +15,7 @@
 #include "main/NoteDelivery.h"
 #include "main/Notifications.h"
 #include "main/Playback.h"
+#include "main/PulseOutput.h"
 #include "main/Scheduler.h"
 #include "main/Snooze.h"
 #include "main/WakeKeeper.h"
@@ -204,6 +205,7 @@ class FrmMain : public QWidget {
   std::unique_ptr<JobClock> clock_;
   std::unique_ptr<JobTimer> job_timer_;
   std::unique_ptr<DueTimer> due_timer_;
+  PulseOutput system_output_;  // what an alarm's volume floor raises besides the player
   std::unique_ptr<MediaPlayer> wmp;
   std::unique_ptr<Playback> playback_;
   std::unique_ptr<NotificationService> notifications_;

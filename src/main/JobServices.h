@@ -52,6 +52,9 @@ class JobPlayer {
   virtual bool StartFile(const std::u16string& path) = 0;
   // A music job's file is not there.
   virtual void FileMissing(const std::u16string& /*path*/) {}
+  // Said after the stop and before the start of each job's sound: true when the scheduler
+  // starts it (an alarm), false for the user's own run.
+  virtual void NextStartScheduled(bool /*scheduled*/) {}
 };
 
 // Shows a note job's note (as the job keeps it) with the time it came up: a new pop-up without

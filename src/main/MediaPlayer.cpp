@@ -49,12 +49,19 @@ enum ObservedProperty : uint64_t {
   kPropIdleActive,
   kPropIcyTitle,
   kPropVolume,
+  kPropLevel,
 };
+
+// The label of the level filter, and the key of its metadata that the player reads.
+constexpr char kLevelLabel[] = "twlevel";
+constexpr char kPeakKey[] = "lavfi.astats.Overall.Peak_level";
 
 // Options that keep libmpv to what this program asks of it: audio only, and nothing read from
 // the user's own mpv set-up (configuration, scripts, stream helpers, resume files). The
-// starting volume is the one set on the player.
-constexpr std::array<std::array<const char*, 2>, 25> kOptions{{
+// starting volume is the one set on the player. The filter measures each decoded frame's peak
+// (before the volume applies) for audioLevel, and the client name gives the sound server's
+// mixer the program's icon.
+constexpr std::array<std::array<const char*, 2>, 26> kOptions{{
     {"config", "no"},
     {"load-scripts", "no"},
     {"ytdl", "no"},
@@ -79,7 +86,8 @@ constexpr std::array<std::array<const char*, 2>, 25> kOptions{{
     {"keep-open", "no"},
     {"volume-max", "100"},
     {"network-timeout", "5"},
-    {"audio-client-name", "Tidewarden"},
+    {"audio-client-name", "tidewarden"},
+    {"af", "@twlevel:lavfi=[astats=metadata=1:reset=1]"},
 }};
 
 std::u16string Number(int64_t value) { return ToU16(std::to_string(value)); }
@@ -168,6 +176,22 @@ std::unique_ptr<MpvApi> LoadMpv(const std::string& file) {
     return nullptr;
   }
   return api;
+}
+
+// The peak level in dBFS that the level filter's metadata gives (-inf for digital silence);
+// nothing when the map lacks it.
+std::optional<double> PeakOf(const mpv_node& node) {
+  if (node.format != MPV_FORMAT_NODE_MAP || node.u.list == nullptr) return std::nullopt;
+  const mpv_node_list& map = *node.u.list;
+  for (int i = 0; i < map.num; ++i) {
+    if (map.keys[i] == nullptr || std::strcmp(map.keys[i], kPeakKey) != 0) continue;
+    if (map.values[i].format != MPV_FORMAT_STRING || map.values[i].u.string == nullptr) break;
+    char* end = nullptr;
+    const double value = std::strtod(map.values[i].u.string, &end);
+    if (end == map.values[i].u.string || std::isnan(value)) break;
+    return value;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -259,6 +283,8 @@ void MediaPlayer::FinishStart() {
   api_->observe_property(mpv_, kPropIdleActive, "idle-active", MPV_FORMAT_FLAG);
   api_->observe_property(mpv_, kPropIcyTitle, "metadata/by-key/icy-title", MPV_FORMAT_STRING);
   api_->observe_property(mpv_, kPropVolume, "volume", MPV_FORMAT_DOUBLE);
+  api_->observe_property(mpv_, kPropLevel, (std::string("af-metadata/") + kLevelLabel).c_str(),
+                         MPV_FORMAT_NODE);
   api_->request_log_messages(mpv_, "warn");
   api_->set_wakeup_callback(mpv_, &MediaPlayer::Wakeup, this);
   // Events queued before the callback was in place.
@@ -434,6 +460,7 @@ void MediaPlayer::ResetMedia() {
   reached_end_ = false;
   load_hint_.clear();
   failed_generic_ = false;
+  level_.reset();
 }
 
 void MediaPlayer::SetState(int state, const std::u16string& status) {
@@ -478,6 +505,7 @@ void MediaPlayer::HandleEvent(const mpv_event& event) {
       position_ = 0;
       duration_ = 0;
       duration_known_ = false;
+      level_.reset();
       load_hint_.clear();
       failed_generic_ = false;
       open_clock_.start();
@@ -596,6 +624,11 @@ void MediaPlayer::HandleProperty(uint64_t id, int format, void* data) {
       if (!media_active_) break;
       stream_title_ = has ? TrimBlanks(FromMpvText(*static_cast<char**>(data))) : std::u16string();
       if (state_ == kStatePlaying) ShowPlayingStatus();
+      break;
+    case kPropLevel:
+      if (has && media_active_ && format == MPV_FORMAT_NODE) {
+        if (std::optional<double> peak = PeakOf(*static_cast<mpv_node*>(data))) level_ = peak;
+      }
       break;
     case kPropIdleActive:
       if (!has || *static_cast<int*>(data) == 0) break;

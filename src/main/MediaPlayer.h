@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -51,6 +52,9 @@ class AudioPlayer {
   virtual int playState() const = 0;
   // What the player reports it is doing, a failure with its reason included; may be empty.
   virtual std::u16string statusText() const { return {}; }
+  // The peak of the audio the player decoded last, in dBFS before its volume applies (-inf
+  // for digital silence); nothing when it cannot tell (nothing decoded yet).
+  virtual std::optional<double> audioLevel() const { return std::nullopt; }
 };
 
 // Seconds as "mm:ss", or "h:mm:ss" from one hour on; whole seconds, cut down.
@@ -95,6 +99,7 @@ class MediaPlayer : public QObject, public AudioPlayer {
   // failure and its reason.
   const std::u16string& status() const { return status_; }
   std::u16string statusText() const override { return status_; }
+  std::optional<double> audioLevel() const override { return level_; }
   // The title a stream currently announces (ICY StreamTitle); empty when it sends none.
   const std::u16string& streamTitle() const { return stream_title_; }
   std::u16string currentPositionString() const { return MediaTimeText(position_); }
@@ -168,6 +173,7 @@ class MediaPlayer : public QObject, public AudioPlayer {
   QElapsedTimer open_clock_;     // since the current file started opening
   std::u16string load_hint_;     // the most telling message libmpv logged for this load
   bool failed_generic_ = false;  // the failure text can still be made more precise
+  std::optional<double> level_;  // the current file's latest peak
 };
 
 }  // namespace tw

@@ -55,8 +55,14 @@ Playback::Playback(AudioPlayer& player, PlayerSlider& slider_h, PlayerSlider& sl
       toolbar_(toolbar),
       is_playing_stream_(std::move(is_playing_stream)),
       run_selected_job_(std::move(run_selected_job)),
-      guard_(player) {
+      guard_(player),
+      loudness_(player, [this](int volume) {
+        showing_volume_ = true;
+        SliderVolH.SetValue(volume);
+        showing_volume_ = false;
+      }) {
   AlarmSettingsSource = [] { return ReadAlarmSettings(IniPath); };
+  LoudnessSettingsSource = [] { return ReadLoudnessSettings(IniPath); };
   TimerVis.setInterval(kTimerVisMs);
   connect(&TimerVis, &QTimer::timeout, this, &Playback::TimerVis_Timer);
   // The fallback sound plays like a stream: stop shown, no position to follow.
@@ -106,6 +112,7 @@ void Playback::BeginSound() {
 }
 
 void Playback::EndSound() {
+  loudness_.End();
   if (!sounding_) return;
   sounding_ = false;
   sound_check_.stop();
@@ -131,18 +138,29 @@ bool Playback::StopPlayback() {
   return true;
 }
 
+void Playback::BeginLoudness(bool fade) {
+  if (!std::exchange(scheduled_start_, false)) return;
+  LoudnessSettings settings = LoudnessSettingsSource();
+  if (!fade) settings.fade_in_ms = 0;
+  loudness_.Begin(settings, WholeVolume(SliderVolH.Value()));
+}
+
 bool Playback::StartStream(const std::u16string& url) {
+  BeginLoudness(true);
   wmp.setURL(url);
   const bool ok = wmp.play();
   ShowStopButton(true);
   if (ok) {
     BeginSound();
     guard_.WatchStream(url, AlarmSettingsSource());
+  } else {
+    loudness_.End();
   }
   return ok;
 }
 
 bool Playback::StartFile(const std::u16string& path) {
+  BeginLoudness(true);
   // The path names a file: made absolute, nothing in it can pass for an address.
   wmp.setURL(QFileInfo(QString::fromStdU16String(path)).absoluteFilePath().toStdU16String());
   const bool ok = wmp.play();
@@ -153,13 +171,21 @@ bool Playback::StartFile(const std::u16string& path) {
   if (ok) {
     BeginSound();
     guard_.WatchFile(path, AlarmSettingsSource());
+  } else {
+    loudness_.End();
   }
   return ok;
 }
 
 void Playback::FileMissing(const std::u16string& path) {
   guard_.FileMissing(path, AlarmSettingsSource());
-  if (guard_.FallbackPlaying()) BeginSound();
+  if (guard_.FallbackPlaying()) {
+    // The chime stands in for the alarm: at the floor, without a fade.
+    BeginLoudness(false);
+    BeginSound();
+  } else {
+    scheduled_start_ = false;
+  }
 }
 
 void Playback::TimerVis_Timer() {
@@ -196,7 +222,9 @@ void Playback::TimerVis_Timer() {
 void Playback::SliderH_PositionSetByMouse(double value) { wmp.setCurrentPosition(value); }
 
 void Playback::SliderVolH_PositionSet(double value) {
+  if (showing_volume_) return;
   const int32_t volume = WholeVolume(value);
+  loudness_.UserSetVolume(volume);
   wmp.setVolume(volume);
   WriteIniValue(u"Setting", u"SavedVolume", volume, IniPath);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "main/AlarmGuard.h"
+#include "main/AlarmLoudness.h"
 #include "main/JobServices.h"
 #include "main/MediaPlayer.h"
 
@@ -69,6 +70,7 @@ class Playback : public QObject, public JobPlayer {
   bool StartStream(const std::u16string& url) override;
   bool StartFile(const std::u16string& path) override;
   void FileMissing(const std::u16string& path) override;
+  void NextStartScheduled(bool scheduled) override { scheduled_start_ = scheduled; }
 
   // One tick of the progress timer TimerVis.
   void TimerVis_Timer();
@@ -85,6 +87,13 @@ class Playback : public QObject, public JobPlayer {
   // Where the guard reads its settings; Setting.ini unless a test puts in others.
   std::function<AlarmSettings()> AlarmSettingsSource;
 
+  // The fade-in and the volume floor of the jobs the scheduler starts.
+  AlarmLoudness& Loudness() { return loudness_; }
+  // The system output that the floor raises; none (the default): only the player's volume.
+  void SetSystemOutput(SystemOutput* output) { loudness_.SetOutput(output); }
+  // Where the fade-in and the floor are read; Setting.ini unless a test puts in others.
+  std::function<LoudnessSettings()> LoudnessSettingsSource;
+
   // Slider notifications.
   void SliderH_PositionSetByMouse(double value);
   void SliderVolH_PositionSet(double value);
@@ -100,6 +109,8 @@ class Playback : public QObject, public JobPlayer {
   void EndSound();
   // A stream left to itself (the guard no longer watches) that has stopped ends the sound.
   void CheckSound();
+  // A scheduled start begins the fade and the floor (fade false: the floor only).
+  void BeginLoudness(bool fade);
 
   AudioPlayer& wmp;
   PlayerSlider& SliderH;
@@ -111,6 +122,9 @@ class Playback : public QObject, public JobPlayer {
   AlarmGuard guard_;
   bool sounding_ = false;
   QTimer sound_check_;
+  bool scheduled_start_ = false;  // the next start is the scheduler's
+  bool showing_volume_ = false;   // the volume slider is moved by the loudness, not the user
+  AlarmLoudness loudness_;
 };
 
 }  // namespace tw

@@ -194,6 +194,7 @@ bool Scheduler::RunJob(ScheduleJob& job) {
 bool Scheduler::StartSound(const ScheduleJob& job, bool snoozed) {
   if (SoundStarting) SoundStarting(job);
   bool started = player_.StopPlayback();
+  if (started) player_.NextStartScheduled(!manual_run_);
   if (started && job.MediaType == kMediaRadio) {
     PlayingStream = true;
     started = player_.StartStream(job.Source);
@@ -265,7 +266,11 @@ void Scheduler::RunSelectedJob() {
   JobsBusy = true;
   list_.SetEnabled(false);
   const int row = list_.NextSelected(-1);
-  if (row >= 0 && row < static_cast<int>(Jobs.size())) RunJob(Jobs[row]);
+  if (row >= 0 && row < static_cast<int>(Jobs.size())) {
+    manual_run_ = true;
+    RunJob(Jobs[row]);
+    manual_run_ = false;
+  }
   const int again = list_.NextSelected(-1);
   if (again >= 0) list_.RedrawItem(again);
   JobsBusy = false;

@@ -137,6 +137,7 @@ class Scheduler {
   DueTimer* due_timer_ = nullptr;
   Snooze* snooze_ = nullptr;
   bool wanted_on_ = false;  // the last EnableJobTimer asked for on
+  bool manual_run_ = false;  // RunSelectedJob runs a job: the user's, not the scheduler's
   uint64_t switched_off_ = 0;  // how many times the scheduler was switched off
   bool seen_clock_ = false;  // the two clocks as the last pass read them
   DateTime last_wall_ = 0;

@@ -465,7 +465,7 @@ std::vector<std::string> JobFileLines(const std::string& bytes) {
   return lines;
 }
 
-LiveStation::LiveStation() {
+LiveStation::LiveStation(int amplitude) : amplitude_(amplitude) {
   listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -525,7 +525,7 @@ void LiveStation::Stream(int fd, std::stop_token stop) {
     // A fifth of a second ahead of the clock, so that the player does not run dry.
     const double heard = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     while (sample < static_cast<uint64_t>((heard + 0.2) * kRate)) {
-      const auto v = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * static_cast<double>(sample) / kRate));
+      const auto v = static_cast<int16_t>(amplitude_ * std::sin(2 * M_PI * 440 * static_cast<double>(sample) / kRate));
       pending.push_back(static_cast<char>(v & 0xFF));
       pending.push_back(static_cast<char>((v >> 8) & 0xFF));
       ++sample;

@@ -165,10 +165,10 @@ std::string ToneWav(double seconds);
 // A radio station on 127.0.0.1: it sends each listener a WAV of a 440 Hz tone without end, at
 // the pace it is heard. Audio written to a file (the pcm output, which writes as fast as it is
 // fed) then grows in real time while the program plays the station and stops growing when it
-// stops. One listener at a time.
+// stops. One listener at a time. An amplitude of 0 sends digital silence.
 class LiveStation {
  public:
-  LiveStation();
+  explicit LiveStation(int amplitude = 8000);
   ~LiveStation();
   LiveStation(const LiveStation&) = delete;
   LiveStation& operator=(const LiveStation&) = delete;
@@ -179,6 +179,7 @@ class LiveStation {
  private:
   void Serve(std::stop_token stop);
   void Stream(int fd, std::stop_token stop);
+  int amplitude_;
   int listen_fd_ = -1;
   int port_ = 0;
   std::atomic<int> listeners_{0};

@@ -1,11 +1,13 @@
 // The alarm guard with the real player (null audio output) and streams from a local server:
-// streams that never sound end in the fallback sound after one retry; one that sounds is left
-// alone; stop and a new job end the fallback; a missing file plays it; 0 turns it all off.
+// streams that never sound (digital silence among them) end in the fallback sound after one
+// retry; one that sounds is left alone; stop and a new job end the fallback; a missing file
+// plays it; 0 turns it all off.
 #include "main/AlarmGuard.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <string>
@@ -48,6 +50,10 @@ TEST_F(AlarmGuardTest, StreamsThatDoNotSoundEndInTheFallbackAfterOneRetry) {
   TestHttpServer server;
   server.Add("/silent", {"audio/mpeg", "", "", true});         // answers nothing at all
   server.Add("/short", {"audio/wav", MakeWav(3.0), "", false});  // sounds 3 s, then ends
+  // Plays on, its position moving, but every sample is 0.
+  std::string quiet = MakeWav(20.0);
+  std::fill(quiet.begin() + 44, quiet.end(), '\0');
+  server.Add("/quiet", {"audio/wav", quiet, "", false});
   struct Case {
     std::string name;
     std::string url;
@@ -57,6 +63,7 @@ TEST_F(AlarmGuardTest, StreamsThatDoNotSoundEndInTheFallbackAfterOneRetry) {
       {"no audio", server.Url("/silent"), "/silent"},
       {"404", server.Url("/gone"), "/gone"},
       {"stops after 3 s", server.Url("/short"), "/short"},
+      {"digital silence", server.Url("/quiet"), "/quiet"},
       {"refused", "http://127.0.0.1:" + std::to_string(test::UnusedPort()) + "/radio", ""},
   };
   for (const Case& c : cases) {

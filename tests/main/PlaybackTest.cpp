@@ -126,6 +126,64 @@ TEST_F(PlaybackTest, PostRenderDrawsTheSliderShareCentredInGrey) {
   }
 }
 
+// A scheduled start below the floor plays at the floor, shown on the slider but never stored;
+// every way the sound ends puts the volume back; a run by hand and a volume the user sets keep
+// today's behaviour.
+TEST_F(PlaybackTest, TheFloorRaisesAScheduledStartOnlyUntilItsSoundEnds) {
+  SavedVolume = 0;
+  playback_.SetUp();
+  playback_.AlarmSettingsSource = [] { return AlarmSettings{0, {}, 0}; };
+  playback_.LoudnessSettingsSource = [] { return LoudnessSettings{0, 25}; };
+  const auto last_volume = [this] {
+    for (auto it = player_.log.rbegin(); it != player_.log.rend(); ++it) {
+      if (it->rfind("volume ", 0) == 0) return *it;
+    }
+    return std::string();
+  };
+  const std::function<void()> ends[] = {
+      [this] { playback_.StopPlayback(); },
+      [this] {  // a new job by hand
+        playback_.StopPlayback();
+        playback_.StartStream(u"http://127.0.0.1:9/other");
+      },
+      [this] {  // the stream stops by itself
+        player_.state = kStateStopped;
+        test::Pump(Playback::kSoundCheckMs * 3);
+      },
+  };
+  for (const auto& end : ends) {
+    player_.state = kStatePlaying;
+    playback_.NextStartScheduled(true);
+    playback_.StartStream(u"http://127.0.0.1:9/radio");
+    EXPECT_EQ(last_volume(), "volume 25");
+    EXPECT_EQ(slider_vol_h_.value, 25);
+    EXPECT_EQ(settings_.Read(u"SavedVolume"), "0");
+    EXPECT_EQ(U8(playback_.Loudness().Notice()), "已調高音量：播放器 0→25 %");
+    end();
+    EXPECT_EQ(last_volume(), "volume 0");
+    EXPECT_EQ(slider_vol_h_.value, 0);
+    EXPECT_EQ(settings_.Read(u"SavedVolume"), "0");
+    EXPECT_TRUE(playback_.Loudness().Notice().empty());
+  }
+
+  // By hand: no raise at all.
+  player_.log.clear();
+  player_.state = kStatePlaying;
+  playback_.StartStream(u"http://127.0.0.1:9/radio");
+  EXPECT_EQ(last_volume(), "");
+  EXPECT_EQ(slider_vol_h_.value, 0);
+  playback_.StopPlayback();
+
+  // The user moves the slider while the alarm sounds: that volume is stored and stays.
+  playback_.NextStartScheduled(true);
+  playback_.StartStream(u"http://127.0.0.1:9/radio");
+  slider_vol_h_.SetValue(40);
+  EXPECT_EQ(settings_.Read(u"SavedVolume"), "40");
+  playback_.StopPlayback();
+  EXPECT_EQ(last_volume(), "volume 40");
+  EXPECT_EQ(slider_vol_h_.value, 40);
+}
+
 TEST_F(PlaybackTest, FileStartAndStopPlayback) {
   const std::string cwd = QDir::currentPath().toStdString();
   playback_.StartFile(u"music/song.mp3");

@@ -85,8 +85,10 @@ class FakePlayer : public JobPlayer {
     if (on_start) on_start();
     return start_ok;
   }
+  void NextStartScheduled(bool scheduled) override { scheduled_starts.push_back(scheduled); }
   bool stop_ok = true, start_ok = true;
   std::function<void()> on_start;
+  std::vector<bool> scheduled_starts;  // what each start was told: the scheduler's or not
 
  private:
   Log& log_;
@@ -305,6 +307,25 @@ TEST_F(SchedulerTest, NextPeriodComesFromTheNearestJob) {
     EXPECT_EQ(timer_.period, c.period);
     EXPECT_TRUE(timer_.active);
   }
+}
+
+// The player hears which starts are the scheduler's (an alarm: fade-in and volume floor) and
+// which the user's own: a pass, a due snooze's pass, and a run from the list.
+TEST_F(SchedulerTest, ThePlayerIsToldWhichStartsAreTheSchedulers) {
+  SetJobs({Job("radio", kMediaRadio, At(10, 0)), Job("music", kMediaMusic, At(10, 0)),
+           Job("app", kMediaApplication, At(10, 0))});
+  existing_.insert(Text(Jobs[1].Source));
+  clock_.now = At(10, 0);
+  scheduler_.EnableJobTimer(true);
+  scheduler_.Pass();
+  EXPECT_EQ(player_.scheduled_starts, (std::vector<bool>{true, true}));
+  list_.SelectOnly(0);
+  scheduler_.RunSelectedJob();
+  EXPECT_EQ(player_.scheduled_starts, (std::vector<bool>{true, true, false}));
+  // The next pass's runs are the scheduler's again.
+  clock_.now = At(12, 0);
+  scheduler_.Pass();
+  EXPECT_EQ(player_.scheduled_starts.back(), true);
 }
 
 TEST_F(SchedulerTest, NothingStartsWhileBusy) {
