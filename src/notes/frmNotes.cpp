@@ -48,7 +48,7 @@ const std::vector<frmNotes*>& frmNotes::OpenNotes() { return Registry(); }
 
 frmNotes::frmNotes() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("記事提醒"));
+  setWindowTitle(tr("記事提醒"));
   setMouseTracking(true);
   const int client_w = TwipsToPixels(kClientWidthTwips);
   const int client_h = TwipsToPixels(kClientHeightTwips);
