@@ -143,31 +143,31 @@ The program keeps trying and saves again after every change of a setting.</trans
     <name>tw::FrmSet</name>
     <message>
         <source>一</source>
-        <translation>Mo</translation>
+        <translation>M</translation>
     </message>
     <message>
         <source>二</source>
-        <translation>Tu</translation>
+        <translation>T</translation>
     </message>
     <message>
         <source>三</source>
-        <translation>We</translation>
+        <translation>W</translation>
     </message>
     <message>
         <source>四</source>
-        <translation>Th</translation>
+        <translation>T</translation>
     </message>
     <message>
         <source>五</source>
-        <translation>Fr</translation>
+        <translation>F</translation>
     </message>
     <message>
         <source>六</source>
-        <translation>Sa</translation>
+        <translation>S</translation>
     </message>
     <message>
         <source>日</source>
-        <translation>Su</translation>
+        <translation>S</translation>
     </message>
     <message>
         <source>本軟體支援的格式</source>
@@ -203,19 +203,19 @@ The program keeps trying and saves again after every change of a setting.</trans
     </message>
     <message>
         <source>網路電台</source>
-        <translation>Internet radio</translation>
+        <translation>Web radio</translation>
     </message>
     <message>
         <source>本地音樂</source>
-        <translation>Local music</translation>
+        <translation>Music file</translation>
     </message>
     <message>
         <source>應用程式</source>
-        <translation>Application</translation>
+        <translation>Program</translation>
     </message>
     <message>
         <source>記事提醒</source>
-        <translation>Reminder note</translation>
+        <translation>Note</translation>
     </message>
     <message>
         <source>專案名稱</source>
@@ -334,7 +334,7 @@ The program keeps trying and saves again after every change of a setting.</trans
     </message>
     <message>
         <source>移除</source>
-        <translation>Remove</translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>關閉</source>
