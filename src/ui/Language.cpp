@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/Translate.h"
+#include "ui/Fonts.h"
 #include "ui/QtTranslations.h"
 
 namespace tw {
@@ -108,6 +109,7 @@ bool InstallLanguage(Language language) {
     SetTranslateHook(TranslateWithQt);
     g_language = language;
   }
+  PreferSimplifiedChineseGlyphs(language == Language::SimplifiedChinese);
   // Qt's own texts are English already; the others come from the system's Qt.
   if (language == Language::English) {
     UnloadQtTranslations();

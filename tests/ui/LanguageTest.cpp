@@ -3,6 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "core/RepeatText.h"
+#include "core/Translate.h"
+
 namespace tw {
 namespace {
 
@@ -43,6 +52,34 @@ TEST(LanguageTest, ChosenFromTheFirstVariableThatIsSet) {
     EXPECT_EQ(LanguageFromEnvironment(c.language, c.lc_all, c.lc_messages, c.lang), c.expected)
         << (c.language ? c.language : "-") << " " << (c.lc_all ? c.lc_all : "-") << " "
         << (c.lc_messages ? c.lc_messages : "-") << " " << (c.lang ? c.lang : "-");
+  }
+}
+
+// What installing a language changes: the program's texts (Qt's and core's alike), Qt's own
+// buttons, and the Chinese glyph forms; and going back to the source texts undoes it all.
+TEST(LanguageTest, InstallingALanguageSwitchesEveryKindOfText) {
+  const struct {
+    Language language;
+    const char* row_label;  // a widget text
+    const char* repeat;     // a core text with a count
+    const char* yes;        // Qt's own button
+    const char* first_cjk_font;
+  } cases[] = {
+      {Language::English, "Last run", "Every 5 minutes", "&Yes", "noto sans cjk tc"},
+      {Language::SimplifiedChinese, "最后执行", "每 5 分钟执行一次", "是(&Y)", "noto sans cjk sc"},
+      {Language::Source, "最後執行", "每 5 分鐘執行一次", "是(&Y)", "noto sans cjk tc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(LanguageCode(c.language).toStdString());
+    ASSERT_TRUE(InstallLanguage(c.language));
+    EXPECT_EQ(CurrentLanguage(), c.language);
+    EXPECT_EQ(QCoreApplication::translate("tw::DrawJobRow", "最後執行").toStdString(), c.row_label);
+    EXPECT_EQ(RepeatText(kTimeMinutes, 5), QString::fromUtf8(c.repeat).toStdU16String());
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Tidewarden"), QStringLiteral("?"), QMessageBox::Yes);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().toStdString(), c.yes);
+    if (!QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
+      EXPECT_EQ(QFont::substitutes(QStringLiteral("Tahoma")).value(0).toLower().toStdString(), c.first_cjk_font);
+    }
   }
 }
 
