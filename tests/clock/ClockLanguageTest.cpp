@@ -2,8 +2,6 @@
 // translation and fit their boxes.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 #include "../ui/WindowTexts.h"
 #include "clock/FrmTime.h"
 #include "ui/clsControl.h"
@@ -12,12 +10,7 @@ namespace tw {
 namespace {
 
 TEST(ClockLanguageTest, LabelsAndTheDesignatorFollowTheLanguage) {
-  if (QApplication::instance() == nullptr) {
-    static int argc = 1;
-    static char name[] = "clock_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-  }
+  EnsureApplication();
   FrmTime::Now = [] { return QDateTime(QDate(2026, 12, 18), QTime(15, 4, 5)); };
   FrmTime::FadePause = [](int) {};
   const struct {

@@ -1,8 +1,6 @@
 // The note editor and the note in each language: texts from the translation that fit.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 #include "../ui/WindowTexts.h"
 #include "notes/frmNotes.h"
 #include "notes/frmNotesEdit.h"
@@ -12,12 +10,7 @@ namespace tw {
 namespace {
 
 TEST(NotesLanguageTest, TheNoteEditorAndTheNoteSpeakTheLanguage) {
-  if (QApplication::instance() == nullptr) {
-    static int argc = 1;
-    static char name[] = "notes_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-  }
+  EnsureApplication();
   frmNotes::FadePause = [](int) {};
   const struct {
     Language language;

@@ -1,6 +1,7 @@
 #pragma once
 // For the windows' tests in each language: which texts do not fit the control that shows them,
 // and a picture of the window to look at.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -43,6 +44,15 @@ inline QStringList ClippedTexts(const QWidget& window) {
     }
   }
   return clipped;
+}
+
+// The test program's QApplication, made by the first test that needs one.
+inline void EnsureApplication() {
+  if (QApplication::instance() != nullptr) return;
+  static int argc = 1;
+  static char name[] = "window_tests";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
 }
 
 // Saves a picture of the window in the temporary folder and prints where.
