@@ -102,6 +102,7 @@ bool InstallLanguage(Language language) {
     if (!translator->load(QStringLiteral(":/i18n/tidewarden_") + LanguageCode(language)) ||
         !QCoreApplication::installTranslator(translator)) {
       delete translator;
+      PreferSimplifiedChineseGlyphs(false);
       LoadQtTranslations(LanguageCode(Language::Source));
       return false;
     }
