@@ -30,7 +30,7 @@
 #include "ui/JobKindIcons.h"
 #include "ui/DialogsAboveClock.h"
 #include "ui/Fonts.h"
-#include "ui/QtTranslations.h"
+#include "ui/Language.h"
 
 namespace {
 
@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Tidewarden"));
   QApplication::setQuitOnLastWindowClosed(false);
   tw::RegisterFontSubstitutes();
-  tw::LoadQtTranslations();  // without them the standard buttons stay in English
+  // The program's texts and Qt's own (the standard buttons) in the language asked for.
+  tw::InstallLanguage();
   tw::KeepDialogsAboveClock();
   tw::LoadDirectoryUrls();
 

@@ -1,5 +1,6 @@
 #include "ClockFace.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -140,7 +141,8 @@ std::array<int, 4> YearDigits(int year) {
 }
 
 QString AmPmDesignator(const QTime& time) {
-  return time.hour() < 12 ? QStringLiteral("上午") : QStringLiteral("下午");
+  return time.hour() < 12 ? QCoreApplication::translate("tw::ClockFace", "上午")
+                          : QCoreApplication::translate("tw::ClockFace", "下午");
 }
 
 QString ClockFaceText(const QDateTime& now) {

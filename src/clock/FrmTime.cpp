@@ -34,7 +34,10 @@ constexpr BoxPlace kHourBox{1440, 480, 480, 375};
 constexpr BoxPlace kMinuteBox{2364, 480, 480, 375};
 constexpr BoxPlace kSecondBox{3216, 480, 480, 375};
 // picD1 to picD7.
-constexpr const char16_t* kLabelTexts[7] = {u"年", u"月", u"日", u"時", u"分", u"秒", u""};
+constexpr const char* kLabelTexts[7] = {
+    QT_TRANSLATE_NOOP("tw::FrmTime", "年"), QT_TRANSLATE_NOOP("tw::FrmTime", "月"),
+    QT_TRANSLATE_NOOP("tw::FrmTime", "日"), QT_TRANSLATE_NOOP("tw::FrmTime", "時"),
+    QT_TRANSLATE_NOOP("tw::FrmTime", "分"), QT_TRANSLATE_NOOP("tw::FrmTime", "秒"), ""};
 constexpr BoxPlace kLabelBoxes[7] = {
     {2016, 132, 285, 285}, {2904, 132, 285, 285}, {3756, 132, 285, 285}, {2016, 540, 285, 285},
     {2904, 540, 285, 285}, {3744, 540, 285, 285}, {984, 540, 432, 285},
@@ -52,7 +55,7 @@ std::function<void(int)> FrmTime::FadePause = [](int ms) { QThread::msleep(stati
 
 FrmTime::FrmTime() {
   setObjectName(QStringLiteral("FrmTime"));
-  setWindowTitle(QStringLiteral("小時鐘"));
+  setWindowTitle(tr("小時鐘"));
   // No frame, no task bar button.
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_DeleteOnClose);
@@ -120,7 +123,7 @@ void FrmTime::Form_Load() {
     labels_[i] = std::make_unique<clsControl>();
     labels_[i]->SetTargetPictureBox(picD[i]);
     labels_[i]->Create(clsControl::kLabel);
-    labels_[i]->SetText(QString::fromUtf16(kLabelTexts[i]));
+    labels_[i]->SetText(*kLabelTexts[i] != '\0' ? tr(kLabelTexts[i]) : QString());
   }
   // 4. The time and the dial at once.
   Tick();

@@ -6,6 +6,7 @@
 
 #include "Number.h"
 #include "Text.h"
+#include "Translate.h"
 
 namespace tw {
 
@@ -284,6 +285,51 @@ void AppendGeneralDate(std::u16string& out, DateTime value) {
 std::u16string FormatGeneralDate(DateTime value) {
   std::u16string out;
   AppendGeneralDate(out, value);
+  return out;
+}
+
+std::u16string FormatShownDate(DateTime value) {
+  // The translated forms; in Traditional Chinese they are the general date text's own.
+  const std::u16string date_form = TW_TR("tw::DateTime", "yyyy/M/d");
+  const std::u16string time_form = TW_TR("tw::DateTime", "tt hh:mm:ss");
+  if (date_form == u"yyyy/M/d" && time_form == u"tt hh:mm:ss" && TW_TR("tw::DateTime", "上午") == u"上午" &&
+      TW_TR("tw::DateTime", "下午") == u"下午") {
+    return FormatGeneralDate(value);
+  }
+  // The same second, clamped the same way, as the general date text.
+  const std::optional<DateTime> parsed = ParseGeneralDate(FormatGeneralDate(value));
+  const DateFields f = FieldsFromDate(parsed.value_or(0.0));
+  const bool has_date = !(f.year == 1899 && f.month == 12 && f.day == 30);
+  const bool has_time = f.hour != 0 || f.minute != 0 || f.second != 0;
+  auto put = [](std::u16string& out, std::u16string_view form, const DateFields& f) {
+    for (size_t i = 0; i < form.size();) {
+      size_t run = 1;
+      while (i + run < form.size() && form[i + run] == form[i]) ++run;
+      const char16_t c = form[i];
+      auto number = [&out](int v, size_t width) {
+        std::u16string digits = Utf8ToUtf16(std::to_string(v));
+        if (digits.size() < width) digits.insert(0, width - digits.size(), u'0');
+        out += digits;
+      };
+      const int hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
+      if (c == u'y') number(f.year, run);
+      else if (c == u'M') number(f.month, run);
+      else if (c == u'd') number(f.day, run);
+      else if (c == u'H') number(f.hour, run);
+      else if (c == u'h') number(hour12, run);
+      else if (c == u'm') number(f.minute, run);
+      else if (c == u's') number(f.second, run);
+      else if (c == u't') out += f.hour < 12 ? TW_TR("tw::DateTime", "上午") : TW_TR("tw::DateTime", "下午");
+      else out.append(run, c);
+      i += run;
+    }
+  };
+  std::u16string out;
+  if (has_date) put(out, date_form, f);
+  if (has_time || !has_date) {
+    if (has_date) out += u' ';
+    put(out, time_form, f);
+  }
   return out;
 }
 

@@ -54,6 +54,10 @@ int64_t MinuteBoundariesBetween(DateTime a, DateTime b);
 std::u16string FormatGeneralDate(DateTime value);
 // The same text appended to out, with no other string made on the way.
 void AppendGeneralDate(std::u16string& out, DateTime value);
+// The date text shown to the user: the general date text in Traditional Chinese, otherwise
+// the same parts in the forms the language's translation gives ("2026-12-18 15:04:05").
+// Files never hold it; they keep the general date text in every language.
+std::u16string FormatShownDate(DateTime value);
 // Reads the general date text back exactly (to the second), and also ISO
 // "yyyy-MM-dd HH:mm:ss", a date alone, a time alone (24-hour or with 上午/下午, AM/PM) and
 // a plain decimal day number. Empty when the text is none of these.

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/Translate.h"
+
 namespace tw {
 
 namespace {
@@ -179,22 +181,20 @@ void SetSaveWriteFunctionForTests(SaveWriteFunction write_function) {
 
 std::u16string SaveErrorText(SaveError error) {
   switch (error) {
-    case SaveError::DiskFull: return u"磁碟空間不足";
-    case SaveError::NoPermission: return u"沒有寫入這個檔案或資料夾的權限";
-    case SaveError::TooLarge: return u"檔案太大，超過 4 MB 的上限";
-    default: return u"寫入檔案時發生錯誤";
+    case SaveError::DiskFull: return TW_TR("tw::FileWrite", "磁碟空間不足");
+    case SaveError::NoPermission: return TW_TR("tw::FileWrite", "沒有寫入這個檔案或資料夾的權限");
+    case SaveError::TooLarge: return TW_TR("tw::FileWrite", "檔案太大，超過 4 MB 的上限");
+    default: return TW_TR("tw::FileWrite", "寫入檔案時發生錯誤");
   }
 }
 
 std::u16string SaveProblemText(SavedFile file, const SaveResult& result) {
-  std::u16string text = file == SavedFile::JobTable ? u"無法儲存排程清單（JobList.dbs）："
-                                                    : u"無法儲存設定（Setting.ini）：";
-  text += SaveErrorText(result.error);
-  text += u"。";
-  text += file == SavedFile::JobTable
-              ? u"\n\n排程仍會照常執行；程式會繼續嘗試，之後每次變更都會再儲存一次。"
-              : u"\n\n程式會繼續嘗試，之後每次變更設定都會再儲存一次。";
-  return text;
+  const std::u16string text =
+      file == SavedFile::JobTable
+          ? TW_TR("tw::FileWrite",
+                  "無法儲存排程清單（JobList.dbs）：%1。\n\n排程仍會照常執行；程式會繼續嘗試，之後每次變更都會再儲存一次。")
+          : TW_TR("tw::FileWrite", "無法儲存設定（Setting.ini）：%1。\n\n程式會繼續嘗試，之後每次變更設定都會再儲存一次。");
+  return Arg(text, {SaveErrorText(result.error)});
 }
 
 bool SaveProblemNotice::Note(const SaveResult& result) {

@@ -17,6 +17,7 @@
 #include "core/NextRun.h"
 #include "core/Number.h"
 #include "core/Text.h"
+#include "core/Translate.h"
 
 namespace tw {
 
@@ -430,21 +431,17 @@ std::optional<JobFileProblem> TakeJobFileProblem() {
 }
 
 std::u16string JobFileProblemText(const JobFileProblem& problem) {
-  std::u16string text;
   if (!problem.moved_to.empty()) {
-    text = u"無法讀取排程檔案 JobList.dbs，已將它改名保存為：\n";
-    text += Utf8ToUtf16(problem.moved_to);
-    text += u"\n\n程式將以空白的排程清單開始。";
-  } else {
-    text = u"無法讀取排程檔案，也無法將它改名保存：\n";
-    text += Utf8ToUtf16(problem.path);
-    text += u"\n\n程式將以空白的排程清單開始；在這個檔案移走之前，排程的變更不會寫入檔案。";
+    return Arg(TW_TR("tw::Jobs", "無法讀取排程檔案 JobList.dbs，已將它改名保存為：\n%1\n\n程式將以空白的排程清單開始。"),
+               {Utf8ToUtf16(problem.moved_to)});
   }
-  return text;
+  return Arg(TW_TR("tw::Jobs", "無法讀取排程檔案，也無法將它改名保存：\n%1\n\n"
+                               "程式將以空白的排程清單開始；在這個檔案移走之前，排程的變更不會寫入檔案。"),
+             {Utf8ToUtf16(problem.path)});
 }
 
 std::u16string RemoveJobQuestion(const std::u16string& name) {
-  return u"您確定要移除【" + name + u"】嗎？";
+  return Arg(TW_TR("tw::Jobs", "您確定要移除【%1】嗎？"), {name});
 }
 
 void MarkJobRemoved(ScheduleJob& job) {

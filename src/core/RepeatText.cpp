@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/DateTime.h"
+#include "core/Translate.h"
 
 namespace tw {
 
@@ -11,24 +12,25 @@ namespace {
 
 std::u16string DaysOfTheWeekText(int32_t mask) {
   switch (mask) {
-    case kWeekdaysMonToFri: return u"週一至週五執行";
-    case kWeekdaysWeekend: return u"週末執行";
-    case kWeekdaysAll: return u"每天執行";
+    case kWeekdaysMonToFri: return TW_TR("tw::RepeatText", "週一至週五執行");
+    case kWeekdaysWeekend: return TW_TR("tw::RepeatText", "週末執行");
+    case kWeekdaysAll: return TW_TR("tw::RepeatText", "每天執行");
     default: break;
   }
-  // Monday first, Sunday last: bits 1 to 6, then bit 0.
-  static constexpr char16_t kNames[] = u"日一二三四五六";
-  std::u16string text = u"每週";
-  bool first = true;
+  // Sunday to Saturday by bit; listed Monday first, Sunday last: bits 1 to 6, then bit 0.
+  const std::u16string names[7] = {
+      TW_TR("tw::RepeatText", "日"), TW_TR("tw::RepeatText", "一"), TW_TR("tw::RepeatText", "二"),
+      TW_TR("tw::RepeatText", "三"), TW_TR("tw::RepeatText", "四"), TW_TR("tw::RepeatText", "五"),
+      TW_TR("tw::RepeatText", "六")};
+  const std::u16string separator = TW_TR("tw::RepeatText", "、");
+  std::u16string days;
   for (int i = 1; i <= 7; ++i) {
     const int bit = i % 7;
     if ((mask >> bit & 1) == 0) continue;
-    if (!first) text += u'、';
-    text += kNames[bit];
-    first = false;
+    if (!days.empty()) days += separator;
+    days += names[bit];
   }
-  text += u"執行";
-  return text;
+  return Arg(TW_TR("tw::RepeatText", "每週%1執行"), {days});
 }
 
 }  // namespace
@@ -37,33 +39,26 @@ std::u16string RepeatText(int32_t time_type, int32_t interval) {
   if (time_type == kTimeWeekdays && interval >= 1 && interval <= kWeekdaysAll) {
     return DaysOfTheWeekText(interval);
   }
-  if (time_type == kTimeOnce) return u"只執行一次";
-  const char16_t* unit = nullptr;
   switch (time_type) {
-    case kTimeMinutes: unit = u" 分鐘"; break;
-    case kTimeHours: unit = u" 小時"; break;
-    case kTimeDays: unit = u" 天"; break;
-    case kTimeWeeks: unit = u" 週"; break;
+    case kTimeOnce: return TW_TR("tw::RepeatText", "只執行一次");
+    case kTimeMinutes: return TW_TR_N("tw::RepeatText", "每 %n 分鐘執行一次", nullptr, interval);
+    case kTimeHours: return TW_TR_N("tw::RepeatText", "每 %n 小時執行一次", nullptr, interval);
+    case kTimeDays: return TW_TR_N("tw::RepeatText", "每 %n 天執行一次", nullptr, interval);
+    case kTimeWeeks: return TW_TR_N("tw::RepeatText", "每 %n 週執行一次", nullptr, interval);
     default: break;
   }
-  std::u16string text = u"每 ";
-  if (unit != nullptr) {
-    for (char c : std::to_string(interval)) text.push_back(static_cast<char16_t>(c));
-    text += unit;
-  }
-  text += u"執行一次";
-  return text;
+  return TW_TR("tw::RepeatText", "每 執行一次");
 }
 
 std::u16string NextRunText(const ScheduleJob& job) {
   if (job.TimeType == kTimeOnce && !job.Enabled && job.LastRun != 0 && job.LastRun >= job.NextRun) {
-    return u"已執行";
+    return TW_TR("tw::RepeatText", "已執行");
   }
-  return FormatGeneralDate(job.NextRun);
+  return FormatShownDate(job.NextRun);
 }
 
 std::u16string LastRunText(const ScheduleJob& job) {
-  return job.LastRun == 0 ? u"尚未執行" : FormatGeneralDate(job.LastRun);
+  return job.LastRun == 0 ? TW_TR("tw::RepeatText", "尚未執行") : FormatShownDate(job.LastRun);
 }
 
 std::u16string MediaKindText(int32_t media_type) {

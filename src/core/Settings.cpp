@@ -6,6 +6,7 @@
 #include "Ini.h"
 #include "Number.h"
 #include "Text.h"
+#include "core/Translate.h"
 
 namespace tw {
 
@@ -65,25 +66,24 @@ std::optional<SettingsFileProblem> TakeSettingsFileProblem() {
 }
 
 std::u16string SettingsFileProblemText(const SettingsFileProblem& problem) {
-  std::u16string text = u"無法讀取設定檔 Setting.ini：\n";
-  text += Utf8ToUtf16(problem.path);
-  text += u"\n\n";
+  std::u16string reason;
   switch (problem.reason) {
     case IniReadProblem::NotAFile:
-      text += u"它不是一般的檔案（而是具名管道、裝置或資料夾）";
+      reason = TW_TR("tw::Settings", "它不是一般的檔案（而是具名管道、裝置或資料夾）");
       break;
     case IniReadProblem::NoPermission:
-      text += u"沒有讀取這個檔案的權限";
+      reason = TW_TR("tw::Settings", "沒有讀取這個檔案的權限");
       break;
     case IniReadProblem::TooLarge:
-      text += u"檔案太大，超過 16 MB 的上限";
+      reason = TW_TR("tw::Settings", "檔案太大，超過 16 MB 的上限");
       break;
     default:
-      text += u"讀取檔案時發生錯誤";
+      reason = TW_TR("tw::Settings", "讀取檔案時發生錯誤");
       break;
   }
-  text += u"。\n\n程式會以預設的設定執行；在這個檔案能夠讀取之前，設定的變更不會儲存。";
-  return text;
+  return Arg(TW_TR("tw::Settings", "無法讀取設定檔 Setting.ini：\n%1\n\n%2。\n\n"
+                                   "程式會以預設的設定執行；在這個檔案能夠讀取之前，設定的變更不會儲存。"),
+             {Utf8ToUtf16(problem.path), reason});
 }
 
 }  // namespace tw

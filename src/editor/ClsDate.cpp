@@ -1,9 +1,11 @@
 #include "ClsDate.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QLocale>
 
 #include "ui/Fonts.h"
+#include "ui/Language.h"
 
 namespace tw {
 
@@ -23,16 +25,17 @@ void ClsDate::Create(QWidget* parent, int x, int y, int width, int height, int32
   if (kind != kTime && kind != kLongDate) return;
   kind_ = kind;
   auto* picker = new QDateTimeEdit(parent);
-  picker->setLocale(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+  // The names of days and months, and the morning and afternoon, in the language shown.
+  picker->setLocale(ShownLocale());
   // Wall-clock times: no daylight-saving gap may move a moment that is set.
   picker->setTimeSpec(Qt::UTC);
   picker->setWrapping(true);
   if (kind == kLongDate) {
-    picker->setDisplayFormat(QStringLiteral("yyyy年M月d日 dddd"));
+    picker->setDisplayFormat(QCoreApplication::translate("tw::ClsDate", "yyyy年M月d日 dddd"));
     picker->setDateRange(QDate(kMinYear, 1, 1), QDate(kMaxYear, 12, 31));
     picker->setCalendarPopup(true);
   } else {
-    picker->setDisplayFormat(QStringLiteral("AP hh:mm:ss"));
+    picker->setDisplayFormat(QCoreApplication::translate("tw::ClsDate", "AP hh:mm:ss"));
   }
   RegisterFontSubstitutes();
   QFont font(QStringLiteral("Tahoma"));

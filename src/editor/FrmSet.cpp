@@ -112,7 +112,10 @@ struct DayButton {
   const char* caption;
 };
 constexpr DayButton kDayToggles[] = {
-    {1, "一"}, {2, "二"}, {3, "三"}, {4, "四"}, {5, "五"}, {6, "六"}, {0, "日"},
+    {1, QT_TRANSLATE_NOOP("tw::FrmSet", "一")}, {2, QT_TRANSLATE_NOOP("tw::FrmSet", "二")},
+    {3, QT_TRANSLATE_NOOP("tw::FrmSet", "三")}, {4, QT_TRANSLATE_NOOP("tw::FrmSet", "四")},
+    {5, QT_TRANSLATE_NOOP("tw::FrmSet", "五")}, {6, QT_TRANSLATE_NOOP("tw::FrmSet", "六")},
+    {0, QT_TRANSLATE_NOOP("tw::FrmSet", "日")},
 };
 constexpr int kDayGap = 1;  // pixels between two toggles
 
@@ -124,7 +127,7 @@ struct Filter {
   const char* patterns;
 };
 constexpr Filter kAudioFilters[] = {
-    {"本軟體支援的格式", "*.Alac;*.Tta;*.Wav;*.Ape;*.Mpc;*.Ogg;*.Aac;*.Mp3;*.Wma;*.Mp4;*.M4a"},
+    {QT_TRANSLATE_NOOP("tw::FrmSet", "本軟體支援的格式"), "*.Alac;*.Tta;*.Wav;*.Ape;*.Mpc;*.Ogg;*.Aac;*.Mp3;*.Wma;*.Mp4;*.M4a"},
     {"Apple Lossless Audio Coding (*.Alac;*.Aac)", "*.Alac;*.Aac"},
     {"Monkey's Audio Media (*.Ape)", "*.Ape"},
     {"MPEG Audio Layer 3 Media (*.Mp3)", "*.Mp3"},
@@ -204,7 +207,7 @@ void FrmSet::Form_Load() {
 
 void FrmSet::BuildLayout() {
   // 1.
-  setWindowTitle(QStringLiteral("新增 / 編輯排程專案"));
+  setWindowTitle(tr("新增 / 編輯排程專案"));
   // 2. The short boxes hold a drop-down list, an edit of one line or the day toggles.
   const int short_height = Screen::TwipsPerPixelY() == 12 ? 24 : 21;
   for (const char* name : {"picMedia", "picType", "picValue", "picDays"}) {
@@ -233,14 +236,14 @@ void FrmSet::BuildLayout() {
   }
   // 4, 5. The two drop-down lists.
   clsControl* time_type = make("cboTimeType", "picType", clsControl::kDropDownList, {});
-  for (const char* entry : {"每幾分鐘執行一次", "每幾小時執行一次", "每幾天執行一次", "每幾週執行一次",
-                            "每週指定日執行", "只執行一次"}) {
-    time_type->AddItem(QString::fromUtf8(entry), -1, 0);
+  for (const char* entry : {QT_TR_NOOP("每幾分鐘執行一次"), QT_TR_NOOP("每幾小時執行一次"), QT_TR_NOOP("每幾天執行一次"),
+                            QT_TR_NOOP("每幾週執行一次"), QT_TR_NOOP("每週指定日執行"), QT_TR_NOOP("只執行一次")}) {
+    time_type->AddItem(tr(entry), -1, 0);
   }
   time_type->SetListIndex(0);
   clsControl* media_type = make("cboMediaType", "picMedia", clsControl::kDropDownList, {});
-  for (const char* entry : {"網路電台", "本地音樂", "應用程式", "記事提醒"}) {
-    media_type->AddItem(QString::fromUtf8(entry), -1, 0);
+  for (const char* entry : {QT_TR_NOOP("網路電台"), QT_TR_NOOP("本地音樂"), QT_TR_NOOP("應用程式"), QT_TR_NOOP("記事提醒")}) {
+    media_type->AddItem(tr(entry), -1, 0);
   }
   media_type->SetListIndex(1);
   // 6. The job list, its rows drawn from the table position each row carries.
@@ -249,7 +252,7 @@ void FrmSet::BuildLayout() {
   lstJobs_.SetStyleEx(kLvsExFullRowSelect);
   lstJobs_.SetLockColumn(false);
   lstJobs_.SetAutoDraw(true);
-  lstJobs_.ColumnAdd(0, 400, QStringLiteral("專案名稱"));
+  lstJobs_.ColumnAdd(0, 400, tr("專案名稱"));
   connect(&lstJobs_, &clsLictView::CustomDraw, this, [this](LvCustomDraw* record, int32_t& result) {
     DrawJobRow(record, result, lstJobs_, JobRowKey::ItemData);
   });
@@ -258,17 +261,18 @@ void FrmSet::BuildLayout() {
   make("txtDesc", "picDescName", clsControl::kEdit, {}, 3);
   make("txtSrc", "picFullPath", clsControl::kEdit, {}, 3);
   // 8.
-  make("chkEnabled", "picEnabled", clsControl::kCheckBox, QStringLiteral("儲存後立即啟動音樂排程"));
+  make("chkEnabled", "picEnabled", clsControl::kCheckBox, tr("儲存後立即啟動音樂排程"));
   // 9. The labels; their captions are the rules' too (lblType2 changes with the unit).
   const std::pair<const char*, const char*> labels[] = {
-      {"lblDesc", "專案名稱"}, {"lblTimeType", "排程類型"}, {"lblSrc", "來源音樂"},
-      {"lblMediaType", "媒體類型"}, {"lblType2", "分鐘執行一次"}, {"lblSrtDate", "執行日期"},
+      {"lblDesc", QT_TR_NOOP("專案名稱")},     {"lblTimeType", QT_TR_NOOP("排程類型")},
+      {"lblSrc", QT_TR_NOOP("來源音樂")},      {"lblMediaType", QT_TR_NOOP("媒體類型")},
+      {"lblType2", QT_TR_NOOP("分鐘執行一次")}, {"lblSrtDate", QT_TR_NOOP("執行日期")},
   };
   for (const auto& [name, caption] : labels) {
     for (const Binding& b : kBindings) {
       if (std::string(b.control) != name) continue;
-      make(name, b.box, clsControl::kLabel, QString::fromUtf8(caption));
-      (rules_.*b.state).text = QString::fromUtf8(caption).toStdU16String();
+      make(name, b.box, clsControl::kLabel, tr(caption));
+      (rules_.*b.state).text = tr(caption).toStdU16String();
     }
   }
   // The day toggles share picDays out evenly, each in a box of its own.
@@ -288,7 +292,7 @@ void FrmSet::BuildLayout() {
     control->SetTargetPictureBox(box);
     control->SetPushLike(true);
     control->Create(clsControl::kCheckBox);
-    control->SetText(QString::fromUtf8(t.caption));
+    control->SetText(tr(t.caption));
     controls[DayToggleName(t.day)] = std::move(control);
   }
   days->hide();
@@ -610,11 +614,11 @@ QStringList FrmSet::FileFilters(FileKind kind) {
   // the description alone.
   QStringList filters;
   if (kind == FileKind::Program) {
-    filters << QStringLiteral("應用程式 (*)");
+    filters << tr("應用程式") + QStringLiteral(" (*)");
     return filters;
   }
   for (const Filter& f : kAudioFilters) {
-    filters << QString::fromUtf8(f.description) + QStringLiteral(" (") +
+    filters << tr(f.description) + QStringLiteral(" (") +
                    QString::fromUtf8(f.patterns).replace(QLatin1Char(';'), QLatin1Char(' ')) +
                    QStringLiteral(")");
   }

@@ -7,23 +7,27 @@
 #include "core/NextRun.h"
 #include "core/Number.h"
 #include "core/Text.h"
+#include "core/Translate.h"
 
 namespace tw {
 
 namespace {
 
+// The editor's own texts in the user's language.
+std::u16string T(const char* source) { return Translate("tw::FrmSetRules", source); }
+
 struct Unit {
-  const char16_t* suffix;  // lblType2
+  const char* suffix;  // lblType2
   double largest;
-  const char16_t* limit;  // in the message
+  const char* limit;  // in the message
 };
 
 // The repeat kinds that take a count in txtValue, by TimeType.
 constexpr std::array<Unit, 4> kUnits = {{
-    {u"分鐘執行一次", 60, u"60 分鐘"},
-    {u"小時執行一次", 24, u"24 小時"},
-    {u"天執行一次", 7, u"7 天(每週)"},
-    {u"週執行一次", 52, u"52 週"},
+    {QT_TRANSLATE_NOOP("tw::FrmSetRules", "分鐘執行一次"), 60, QT_TRANSLATE_NOOP("tw::FrmSetRules", "60 分鐘")},
+    {QT_TRANSLATE_NOOP("tw::FrmSetRules", "小時執行一次"), 24, QT_TRANSLATE_NOOP("tw::FrmSetRules", "24 小時")},
+    {QT_TRANSLATE_NOOP("tw::FrmSetRules", "天執行一次"), 7, QT_TRANSLATE_NOOP("tw::FrmSetRules", "7 天(每週)")},
+    {QT_TRANSLATE_NOOP("tw::FrmSetRules", "週執行一次"), 52, QT_TRANSLATE_NOOP("tw::FrmSetRules", "52 週")},
 }};
 
 bool IsCounted(int time_type) { return time_type >= kTimeMinutes && time_type <= kTimeWeeks; }
@@ -40,19 +44,20 @@ int DayOfWeek(DateTime value) {
   return static_cast<int>(((days + 6) % 7 + 7) % 7);
 }
 
-const std::u16string kBadCount = u"時間數值錯誤或不可為 0，請再次輸入一個您所要執行的時間。";
-const std::u16string kDuplicateName = u"排程專案名稱重複，請另外指定一個新的排程專案名稱";
-const std::u16string kBadUrl = u"無效的網址，程式僅支援開頭為 http 與 mms 串流，請點選確定重新指定";
-const std::u16string kNoFile = u"檔案不存在，請點選確定重新指定";
-const std::u16string kNoNote = u"您尚未輸入要提醒的文字，請點選確定重新指定";
-const std::u16string kNoDay = u"請至少選擇一天。";
-const std::u16string kNoName = u"請輸入專案名稱。";
-const std::u16string kLoseChanges = u"尚未儲存的變更將會遺失，確定要關閉嗎？";
-const std::u16string kOncePassed = u"只執行一次的時間已經過了，請選擇未來的時間。";
+constexpr const char* kBadCount = QT_TRANSLATE_NOOP("tw::FrmSetRules", "時間數值錯誤或不可為 0，請再次輸入一個您所要執行的時間。");
+constexpr const char* kDuplicateName = QT_TRANSLATE_NOOP("tw::FrmSetRules", "排程專案名稱重複，請另外指定一個新的排程專案名稱");
+constexpr const char* kBadUrl = QT_TRANSLATE_NOOP("tw::FrmSetRules", "無效的網址，程式僅支援開頭為 http 與 mms 串流，請點選確定重新指定");
+constexpr const char* kNoFile = QT_TRANSLATE_NOOP("tw::FrmSetRules", "檔案不存在，請點選確定重新指定");
+constexpr const char* kNoNote = QT_TRANSLATE_NOOP("tw::FrmSetRules", "您尚未輸入要提醒的文字，請點選確定重新指定");
+constexpr const char* kNoDay = QT_TRANSLATE_NOOP("tw::FrmSetRules", "請至少選擇一天。");
+constexpr const char* kNoName = QT_TRANSLATE_NOOP("tw::FrmSetRules", "請輸入專案名稱。");
+constexpr const char* kLoseChanges = QT_TRANSLATE_NOOP("tw::FrmSetRules", "尚未儲存的變更將會遺失，確定要關閉嗎？");
+constexpr const char* kOncePassed = QT_TRANSLATE_NOOP("tw::FrmSetRules", "只執行一次的時間已經過了，請選擇未來的時間。");
 // Why the table could not be written, and that the editor stays open with the changes.
 std::u16string CannotSaveText(const SaveResult& result) {
-  return u"無法寫入排程檔案 JobList.dbs（" + SaveErrorText(result.error) +
-         u"），變更尚未儲存。請確認程式所在的資料夾可以寫入，再按一次「儲存」。";
+  return Arg(TW_TR("tw::FrmSetRules",
+                   "無法寫入排程檔案 JobList.dbs（%1），變更尚未儲存。請確認程式所在的資料夾可以寫入，再按一次「儲存」。"),
+             {SaveErrorText(result.error)});
 }
 
 QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
@@ -78,25 +83,25 @@ DateTime Combine(DateTime date, DateTime time) {
 std::optional<std::u16string> RepeatProblem(int time_type, std::optional<double> count,
                                             int32_t days_mask, DateTime at, DateTime now) {
   if (IsCounted(time_type)) {
-    if (!count || RoundHalfEven(*count) <= 0) return kBadCount;
+    if (!count || RoundHalfEven(*count) <= 0) return T(kBadCount);
     const Unit& u = kUnits[static_cast<size_t>(time_type)];
     if (*count > u.largest) {
-      return std::u16string(u"時間數值超過 ") + u.limit + u"，請再次輸入一個您所要執行的時間。";
+      return Arg(TW_TR("tw::FrmSetRules", "時間數值超過 %1，請再次輸入一個您所要執行的時間。"), {T(u.limit)});
     }
   } else if (time_type == kTimeWeekdays && (days_mask & kWeekdaysAll) == 0) {
-    return kNoDay;
+    return T(kNoDay);
   } else if (time_type == kTimeOnce && !(at > now)) {
-    return kOncePassed;
+    return T(kOncePassed);
   }
   return std::nullopt;
 }
 
 std::optional<std::u16string> NameProblem(const std::u16string& name,
                                           const std::vector<ScheduleJob>& jobs, int32_t own_index) {
-  if (name.empty()) return kNoName;
+  if (name.empty()) return T(kNoName);
   for (size_t i = 0; i < jobs.size(); ++i) {
     if (static_cast<int32_t>(i) == own_index) continue;
-    if (SameJobName(jobs[i].Name, name)) return kDuplicateName;
+    if (SameJobName(jobs[i].Name, name)) return T(kDuplicateName);
   }
   return std::nullopt;
 }
@@ -105,13 +110,13 @@ std::optional<std::u16string> SourceProblem(int media_type, const std::u16string
                                             const std::function<bool(const std::u16string&)>& file_exists) {
   switch (media_type) {
     case kMediaRadio:
-      if (Upper(source.substr(0, 4)) != u"HTTP" && Upper(source.substr(0, 3)) != u"MMS") return kBadUrl;
+      if (Upper(source.substr(0, 4)) != u"HTTP" && Upper(source.substr(0, 3)) != u"MMS") return T(kBadUrl);
       break;
     case kMediaMusic:
-      if (!file_exists(source)) return kNoFile;
+      if (!file_exists(source)) return T(kNoFile);
       break;
     case kMediaNote:
-      if (source.empty()) return kNoNote;
+      if (source.empty()) return T(kNoNote);
       break;
     default:
       break;
@@ -123,18 +128,18 @@ bool SameJobName(const std::u16string& a, const std::u16string& b) {
   return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
 }
 
-const std::u16string FrmSetRules::kNewJobName = u"新的排程專案";
+std::u16string FrmSetRules::NewJobName() { return TW_TR("tw::FrmSetRules", "新的排程專案"); }
 
 FrmSetRules::FrmSetRules(FrmSetHost& host, std::function<DateTime()> clock,
                          std::function<bool(const std::u16string&)> file_exists)
     : host_(host), clock_(std::move(clock)), file_exists_(std::move(file_exists)) {
-  cmdNew.text = u"新增";
-  cmdEdit.text = u"編輯";
-  cmdDel.text = u"移除";
-  cmdSave.text = u"關閉";
-  cmdCancel.text = u"關閉";
-  cmdSaveJob.text = u"套用";
-  cmdCancelJob.text = u"取消";
+  cmdNew.text = TW_TR("tw::FrmSetRules", "新增");
+  cmdEdit.text = TW_TR("tw::FrmSetRules", "編輯");
+  cmdDel.text = TW_TR("tw::FrmSetRules", "移除");
+  cmdSave.text = TW_TR("tw::FrmSetRules", "關閉");
+  cmdCancel.text = TW_TR("tw::FrmSetRules", "關閉");
+  cmdSaveJob.text = TW_TR("tw::FrmSetRules", "套用");
+  cmdCancelJob.text = TW_TR("tw::FrmSetRules", "取消");
   cmdFiles.text = u"...";
   picCancelJob.visible = false;
   picSaveJob.visible = false;
@@ -162,7 +167,7 @@ void FrmSetRules::SetApplyEnabled(bool on) { cmdSaveJob.enabled = on; }
 
 void FrmSetRules::SetChanged(bool on) {
   Changed = on;
-  cmdSave.text = on ? u"儲存" : u"關閉";
+  cmdSave.text = on ? TW_TR("tw::FrmSetRules", "儲存") : TW_TR("tw::FrmSetRules", "關閉");
   cmdCancel.enabled = on;
 }
 
@@ -240,7 +245,7 @@ void FrmSetRules::cmdNew_Click() {
   CurrentJob.TimeType = kTimeMinutes;
   CurrentJob.Interval = 10;
   CurrentJob.NextRun = NextRunNotBeforeNow(CurrentJob, now);
-  CurrentJob.Name = kNewJobName;
+  CurrentJob.Name = NewJobName();
   CurrentJob.Source.clear();
   CurrentJob.Enabled = true;
   CurrentJob.MediaType = kMediaMusic;
@@ -382,7 +387,7 @@ void FrmSetRules::cmdSave_Click() { CloseWith(Changed); }
 
 void FrmSetRules::cmdCancel_Click() {
   // Jobs applied or removed since the editor opened would be lost: asked first.
-  if (Unsaved && !host_.AskYesNo(kLoseChanges)) return;
+  if (Unsaved && !host_.AskYesNo(T(kLoseChanges))) return;
   CloseWith(false);
 }
 
@@ -400,7 +405,7 @@ void FrmSetRules::cmdFiles_Click() {
 
 void FrmSetRules::cboTimeType_Click() {
   const int unit = cboTimeTypeIndex;
-  if (IsCounted(unit)) lblType2.text = kUnits[static_cast<size_t>(unit)].suffix;
+  if (IsCounted(unit)) lblType2.text = T(kUnits[static_cast<size_t>(unit)].suffix);
   // The day toggles stand where the count and its suffix stand; a single run needs neither.
   const bool days = unit == kTimeWeekdays;
   txtValue.visible = !days && unit != kTimeOnce;

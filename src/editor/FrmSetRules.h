@@ -129,7 +129,8 @@ class FrmSetRules {
   Control picSave, picCancel, picCancelJob, picSaveJob, piclstJobs;
 
   // Fixed texts.
-  static const std::u16string kNewJobName;
+  // The name a new job starts with, in the user's language.
+  static std::u16string NewJobName();
 
  private:
   void SetApplyEnabled(bool on);

@@ -49,7 +49,7 @@ const std::vector<frmNotes*>& frmNotes::OpenNotes() { return Registry(); }
 
 frmNotes::frmNotes() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("記事提醒"));
+  setWindowTitle(tr("記事提醒"));
   // A screen reader treats the pop-up as a notification and speaks it when it comes.
   SetAccessibleRole(this, QAccessible::Notification);
   setMouseTracking(true);

@@ -57,9 +57,9 @@ void frmNotesEdit::Form_Load() {
   setPalette(pal);
   setAutoFillBackground(true);
 
-  lbl_note_ = Make(pic_note_, clsControl::kLabel, QStringLiteral("撰寫時請勿超過 8 行，每行限制字數為 21 字"));
-  cmd_cancel_ = Make(pic_cancel_, clsControl::kPushButton, QStringLiteral("關 閉"));
-  cmd_ok_ = Make(pic_ok_, clsControl::kPushButton, QStringLiteral("確 定"));
+  lbl_note_ = Make(pic_note_, clsControl::kLabel, tr("撰寫時請勿超過 8 行，每行限制字數為 21 字"));
+  cmd_cancel_ = Make(pic_cancel_, clsControl::kPushButton, tr("關 閉"));
+  cmd_ok_ = Make(pic_ok_, clsControl::kPushButton, tr("確 定"));
   txt_notes_ = std::make_unique<clsControl>();
   txt_notes_->SetTargetPictureBox(pic_text_);
   txt_notes_->SetBorderStyle(3);

@@ -10,6 +10,7 @@
 
 #include "core/FileWrite.h"
 #include "core/Text.h"
+#include "core/Translate.h"
 #include "platform/Platform.h"
 
 namespace tw {
@@ -76,8 +77,10 @@ std::string AutostartEntryText(const std::string& executable, const std::string&
          "Type=Application\n"
          "Version=1.4\n"
          "Name=Tidewarden\n"
+         "Name[zh_CN]=Tidewarden 定时计划\n"
          "Name[zh_TW]=Tidewarden 定時排程\n"
          "Comment=Scheduled radio, music, programs and reminder notes\n"
+         "Comment[zh_CN]=定时播放网络广播与音乐、运行程序、弹出提醒便条\n"
          "Comment[zh_TW]=定時播放網路廣播與音樂、執行程式、彈出提醒便條\n"
          "Exec=" + exec + "\n"
          "Icon=tidewarden\n"
@@ -120,22 +123,22 @@ std::u16string AutostartProblemText(const AutostartResult& result) {
     case AutostartProblem::None:
       return {};
     case AutostartProblem::ProgramPath:
-      return u"無法設定啟動後自動執行：程式的路徑含有控制字元（例如換行）或不是 UTF-8 的位元組，"
-             u"無法寫進自動啟動項目：\n" + shown +
-             u"\n\n請把程式放到名稱只有一般文字的資料夾後再試一次。";
+      return Arg(TW_TR("tw::Autostart", "無法設定啟動後自動執行：程式的路徑含有控制字元（例如換行）或不是 UTF-8 的位元組，"
+                                        "無法寫進自動啟動項目：\n%1\n\n請把程式放到名稱只有一般文字的資料夾後再試一次。"),
+                 {shown});
     case AutostartProblem::FolderPath:
-      return u"無法設定啟動後自動執行：程式資料夾（TIDEWARDEN_HOME）的路徑含有控制字元（例如換行）"
-             u"或不是 UTF-8 的位元組，無法寫進自動啟動項目：\n" + shown +
-             u"\n\n請改用名稱只有一般文字的資料夾後再試一次。";
+      return Arg(TW_TR("tw::Autostart", "無法設定啟動後自動執行：程式資料夾（TIDEWARDEN_HOME）的路徑含有控制字元（例如換行）"
+                                        "或不是 UTF-8 的位元組，無法寫進自動啟動項目：\n%1\n\n"
+                                        "請改用名稱只有一般文字的資料夾後再試一次。"),
+                 {shown});
     case AutostartProblem::NoConfigFolder:
-      return u"無法設定啟動後自動執行：找不到使用者的設定資料夾（XDG_CONFIG_HOME 與 HOME 都沒有設定）。";
+      return TW_TR("tw::Autostart", "無法設定啟動後自動執行：找不到使用者的設定資料夾（XDG_CONFIG_HOME 與 HOME 都沒有設定）。");
     case AutostartProblem::WriteFailed:
-      return u"無法寫入自動啟動項目：\n" + shown + u"\n\n" +
-             SaveErrorText(SaveErrorFromErrno(result.errno_value)) + u"。";
+      return Arg(TW_TR("tw::Autostart", "無法寫入自動啟動項目：\n%1\n\n%2。"),
+                 {shown, SaveErrorText(SaveErrorFromErrno(result.errno_value))});
     case AutostartProblem::RemoveFailed:
-      return u"無法刪除自動啟動項目：\n" + shown + u"\n\n" +
-             SaveErrorText(SaveErrorFromErrno(result.errno_value)) +
-             u"。程式在下次登入後仍會自動執行。";
+      return Arg(TW_TR("tw::Autostart", "無法刪除自動啟動項目：\n%1\n\n%2。程式在下次登入後仍會自動執行。"),
+                 {shown, SaveErrorText(SaveErrorFromErrno(result.errno_value))});
   }
   return {};
 }

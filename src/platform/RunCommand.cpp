@@ -12,6 +12,7 @@
 #include <set>
 
 #include "core/Text.h"
+#include "core/Translate.h"
 
 extern char** environ;
 
@@ -147,10 +148,10 @@ int StartCommand(std::u16string_view command_line, std::u16string* why) {
   };
 
   const auto words = SplitCommandLine(Utf16ToUtf8(command_line));
-  if (!words) return fail(u"命令列的引號或反斜線沒有結束");
-  if (words->empty() || words->front().empty()) return fail(u"命令列是空的");
+  if (!words) return fail(TW_TR("tw::RunCommand", "命令列的引號或反斜線沒有結束"));
+  if (words->empty() || words->front().empty()) return fail(TW_TR("tw::RunCommand", "命令列是空的"));
   for (const auto& w : *words) {
-    if (w.find('\0') != std::string::npos) return fail(u"命令列含有空字元");
+    if (w.find('\0') != std::string::npos) return fail(TW_TR("tw::RunCommand", "命令列含有空字元"));
   }
   std::vector<char*> argv;
   argv.reserve(words->size() + 1);
@@ -158,16 +159,17 @@ int StartCommand(std::u16string_view command_line, std::u16string* why) {
   argv.push_back(nullptr);
 
   SpawnSetup setup;
-  if (!setup.ok()) return fail(u"系統無法準備新的程序");
+  if (!setup.ok()) return fail(TW_TR("tw::RunCommand", "系統無法準備新的程序"));
   pid_t pid = -1;
   if (const int error = posix_spawnp(&pid, argv[0], setup.actions(), setup.attr(), argv.data(), environ);
       error != 0) {
-    const std::u16string program = u"「" + Utf8ToUtf16(words->front()) + u"」";
+    const std::u16string program = Utf8ToUtf16(words->front());
     switch (error) {
-      case ENOENT: return fail(u"找不到程式" + program);
-      case EACCES: return fail(u"沒有執行" + program + u"的權限");
-      case ENOEXEC: return fail(program + u"不是可以執行的程式");
-      default: return fail(program + u"：" + Utf8ToUtf16(std::strerror(error)));
+      case ENOENT: return fail(Arg(TW_TR("tw::RunCommand", "找不到程式「%1」"), {program}));
+      case EACCES: return fail(Arg(TW_TR("tw::RunCommand", "沒有執行「%1」的權限"), {program}));
+      case ENOEXEC: return fail(Arg(TW_TR("tw::RunCommand", "「%1」不是可以執行的程式"), {program}));
+      default:
+        return fail(Arg(TW_TR("tw::RunCommand", "「%1」：%2"), {program, Utf8ToUtf16(std::strerror(error))}));
     }
   }
   g_children.insert(pid);

@@ -44,6 +44,7 @@ bool OnlyEqualsBetween(std::u16string_view s, Pos from, Pos to) {
 }  // namespace
 
 void GetHinet(const std::u16string& page, StationList& list) {
+  const std::u16string listeners = ListenersLabel() + UnknownValue();
   const std::u16string_view s = page;
   constexpr std::u16string_view kItem = u"item id";
   Pos end = 0;
@@ -81,7 +82,7 @@ void GetHinet(const std::u16string& page, StationList& list) {
     end = title_end;
     if (!LeftOut(title)) {
       AppendStationRow(
-          list, StationRow{title, u"WMA", u"48 kbps", HinetUrl + id, u"收聽人數：未知", u""});
+          list, StationRow{title, u"WMA", u"48 kbps", HinetUrl + id, listeners, u""});
       if (list.Full()) break;
     }
   }

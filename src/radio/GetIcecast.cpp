@@ -52,7 +52,9 @@ Pos NextMarkerCandidate(const char16_t* text, Pos p, Pos n) {
 void GetIcecast(const std::u16string& page, StationList& list) {
   const std::u16string s = ReplaceHTML(page);
   std::u16string listeners, description, url, bitRate;
-  std::u16string listenersText = u"收聽人數：";  // column 4, made again only when the count changes
+  const std::u16string listenersLabel = ListenersLabel();
+  const std::u16string unknown = UnknownValue();
+  std::u16string listenersText = listenersLabel;  // column 4, made again only when the count changes
   const Pos n = static_cast<Pos>(s.size());
   for (Pos p = NextMarkerCandidate(s.data(), 1, n); p <= n;
        p = NextMarkerCandidate(s.data(), p + 1, n)) {
@@ -61,7 +63,7 @@ void GetIcecast(const std::u16string& page, StationList& list) {
       const Pos start = p + 12;
       if (const Pos q = FindInWindow(s, start, start + 500, u' ')) {
         listeners = Mid(s, start, q - start);
-        listenersText = u"收聽人數：" + listeners;
+        listenersText = listenersLabel + listeners;
       }
     }
     if (c == u'-' && MatchesFolded(s, p, u"-description\">")) {
@@ -80,7 +82,7 @@ void GetIcecast(const std::u16string& page, StationList& list) {
       const Pos start = p + 15;
       if (const Pos q = FindInWindow(s, start, start + 20, u'"')) {
         const std::u16string value = Mid(s, start, q - start);
-        bitRate = (value.empty() || value == u"0 kbps") ? u"未知" : value;
+        bitRate = (value.empty() || value == u"0 kbps") ? unknown : value;
       }
     }
     if (c == u's' && MatchesFolded(s, p, u"streams\">")) {

@@ -3,6 +3,7 @@
 // count. Values are kept from station to station; entities are left as written.
 #include <utility>
 
+#include "core/Translate.h"
 #include "radio/Parsers.h"
 #include "radio/TextWalk.h"
 
@@ -14,6 +15,9 @@ using walk::Mid;
 using walk::Pos;
 
 void GetLiveDoor(const std::u16string& page, StationList& list) {
+  const std::u16string listenersLabel = ListenersLabel();
+  const std::u16string stereo = TW_TR("tw::GetLiveDoor", "雙聲道");
+  const std::u16string mono = TW_TR("tw::GetLiveDoor", "單聲道");
   std::u16string s = walk::ReplaceAll(page, u"</a></li><li class=\"user\"><strong>DJ", u" DJ");
   s = walk::ReplaceAll(s, u"</strong>", u"");
 
@@ -58,9 +62,9 @@ void GetLiveDoor(const std::u16string& page, StationList& list) {
         if (!bitRateMade || bitRateFor.first != rate || bitRateFor.second != channels) {
           bitRateMade = true;
           bitRateFor = {rate, channels};
-          bitRate = rate + u" kbps " + (channels == u"stereo" ? u"雙聲道" : u"單聲道");
+          bitRate = rate + u" kbps " + (channels == u"stereo" ? stereo : mono);
         }
-        AppendStationRow(list, name, type, bitRate, url, u"收聽人數：" + listeners);
+        AppendStationRow(list, name, type, bitRate, url, listenersLabel + listeners);
         if (list.Full()) return;
       }
     }

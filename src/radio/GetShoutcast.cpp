@@ -13,6 +13,7 @@ using walk::InStrFolded;
 using walk::Pos;
 
 void GetShoutcast(const std::u16string& page, StationList& list) {
+  const std::u16string listenersLabel = ListenersLabel();
   const std::u16string s = ReplaceHTML(page);
 
   // Marker and delimiter positions, and the five values, carry over from record to record:
@@ -70,7 +71,7 @@ void GetShoutcast(const std::u16string& page, StationList& list) {
 
     ++rows;
     AppendStationRow(list, name, mt, br + u" kbps",
-                     ShoutcastTuneInUrl + u"/sbin/tunein-station.pls?id=" + id, u"收聽人數：" + lc);
+                     ShoutcastTuneInUrl + u"/sbin/tunein-station.pls?id=" + id, listenersLabel + lc);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/DynamicLibrary.h"
 #include "core/Text.h"
+#include "core/Translate.h"
 
 namespace tw {
 
@@ -209,27 +210,27 @@ const CurlApi* Curl() {
 }
 
 std::u16string ReasonFor(CURLcode code, bool too_large) {
-  if (too_large || code == CURLE_FILESIZE_EXCEEDED) return u"網頁資料過大";
+  if (too_large || code == CURLE_FILESIZE_EXCEEDED) return TW_TR("tw::HttpGetText", "網頁資料過大");
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-      return u"找不到伺服器";
+      return TW_TR("tw::HttpGetText", "找不到伺服器");
     case CURLE_COULDNT_CONNECT:
-      return u"無法連線到伺服器";
+      return TW_TR("tw::HttpGetText", "無法連線到伺服器");
     case CURLE_OPERATION_TIMEDOUT:
-      return u"伺服器回應逾時";
+      return TW_TR("tw::HttpGetText", "伺服器回應逾時");
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
-      return u"網址不正確";
+      return TW_TR("tw::HttpGetText", "網址不正確");
     case CURLE_TOO_MANY_REDIRECTS:
-      return u"重新導向次數過多";
+      return TW_TR("tw::HttpGetText", "重新導向次數過多");
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CACERT_BADFILE:
-      return u"安全連線失敗";
+      return TW_TR("tw::HttpGetText", "安全連線失敗");
     default:
-      return u"下載網頁失敗";
+      return TW_TR("tw::HttpGetText", "下載網頁失敗");
   }
 }
 
@@ -262,12 +263,12 @@ HttpResult HttpGetText(const std::u16string& url, const HttpOptions& options) {
   HttpResult result;
   const CurlApi* const api = Curl();
   if (api == nullptr) {
-    result.error = u"無法載入網路程式庫 libcurl";
+    result.error = TW_TR("tw::HttpGetText", "無法載入網路程式庫 libcurl");
     return result;
   }
   std::unique_ptr<CURL, decltype(api->easy_cleanup)> curl(api->easy_init(), api->easy_cleanup);
   if (!curl) {
-    result.error = u"下載網頁失敗";
+    result.error = TW_TR("tw::HttpGetText", "下載網頁失敗");
     return result;
   }
   CURL* h = curl.get();

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "core/Text.h"
+#include "core/Translate.h"
 #include "radio/RadioSearch.h"
 #include "radio/ReplaceHTML.h"
 
@@ -27,8 +28,9 @@ namespace tw {
 
 namespace {
 
-constexpr std::u16string_view kNoServer = u"找不到 Radio Browser 伺服器";
-constexpr std::u16string_view kUnreadable = u"伺服器的回答無法讀取";
+constexpr const char* kNoServer = QT_TRANSLATE_NOOP("tw::RadioBrowser", "找不到 Radio Browser 伺服器");
+constexpr const char* kUnreadable = QT_TRANSLATE_NOOP("tw::RadioBrowser", "伺服器的回答無法讀取");
+std::u16string T(const char* source) { return Translate("tw::RadioBrowser", source); }
 
 std::u16string ToText(const QString& s) { return s.toStdU16String(); }
 
@@ -169,6 +171,8 @@ bool ReadRadioBrowserStations(std::u16string_view json, StationList& rows,
   if (!ForEachArrayValue(bytes, [](std::string_view v) { return ReadArrayValue(v).has_value(); })) {
     return false;
   }
+  const std::u16string unknown = UnknownValue();
+  const std::u16string countsForm = TW_TR("tw::RadioBrowser", "票數 %1 / 點擊 %2");
   ForEachArrayValue(bytes, [&](std::string_view value) {
     const QJsonValue entry = *ReadArrayValue(value);
     if (!entry.isObject()) return true;
@@ -180,11 +184,11 @@ bool ReadRadioBrowserStations(std::u16string_view json, StationList& rows,
     std::u16string name = TextField(station, "name");
     if (name.empty()) name = url;
     std::u16string codec = TextField(station, "codec");
-    if (codec.empty()) codec = u"未知";
+    if (codec.empty()) codec = unknown;
     const long long kbps = CountField(station, "bitrate");
-    const std::u16string bitRate = kbps > 0 ? Number(kbps) + u" kbps" : u"未知";
-    const std::u16string counts = u"票數 " + Number(CountField(station, "votes")) + u" / 點擊 " +
-                                  Number(CountField(station, "clickcount"));
+    const std::u16string bitRate = kbps > 0 ? Number(kbps) + u" kbps" : unknown;
+    const std::u16string counts =
+        Arg(countsForm, {Number(CountField(station, "votes")), Number(CountField(station, "clickcount"))});
     const std::u16string country = TextField(station, "countrycode");
     const std::u16string tags = TextField(station, "tags");
     std::u16string place = country;
@@ -232,7 +236,7 @@ RadioBrowserAnswer RadioBrowser::Search(const std::u16string& configured, bool b
   RadioBrowserAnswer answer;
   const std::vector<std::u16string> servers = Servers(configured);
   if (servers.empty()) {
-    answer.error = std::u16string(kNoServer);
+    answer.error = T(kNoServer);
     return answer;
   }
   const Fetcher fetch = FetcherOrDefault();
@@ -244,13 +248,13 @@ RadioBrowserAnswer RadioBrowser::Search(const std::u16string& configured, bool b
       continue;
     }
     if (got.status >= 400) {
-      reason = u"伺服器回應錯誤（" + Number(got.status) + u"）";
+      reason = Arg(TW_TR("tw::RadioBrowser", "伺服器回應錯誤（%1）"), {Number(got.status)});
       continue;
     }
     StationRowBuffer rows;
     std::vector<std::u16string> uuids;
     if (!ReadRadioBrowserStations(got.text, rows, uuids)) {
-      reason = std::u16string(kUnreadable);
+      reason = T(kUnreadable);
       continue;
     }
     {
@@ -263,8 +267,8 @@ RadioBrowserAnswer RadioBrowser::Search(const std::u16string& configured, bool b
     answer.uuids = std::move(uuids);
     return answer;
   }
-  answer.error = servers.size() > 1 ? u"沒有任何 Radio Browser 伺服器回應（" + reason + u"）"
-                                    : reason;
+  answer.error =
+      servers.size() > 1 ? Arg(TW_TR("tw::RadioBrowser", "沒有任何 Radio Browser 伺服器回應（%1）"), {reason}) : reason;
   return answer;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/Number.h"
 #include "core/Settings.h"
+#include "core/Translate.h"
 
 namespace tw {
 
@@ -11,9 +12,10 @@ namespace {
 constexpr std::u16string_view kSection = u"Setting";
 }  // namespace
 
-std::vector<std::u16string_view> RadioTypeEntries() {
-  std::vector<std::u16string_view> entries(kRadioTypeNames.begin(), kRadioTypeNames.end());
-  entries.push_back(kRadioBrowserName);
+std::vector<std::u16string> RadioTypeEntries() {
+  std::vector<std::u16string> entries;
+  for (const char* name : kRadioTypeNames) entries.push_back(Translate("tw::RadioSearch", name));
+  entries.emplace_back(kRadioBrowserName);
   return entries;
 }
 

@@ -15,8 +15,8 @@ namespace tw {
 // number with halves to even; text without a leading number (or too large a one) reads as 0.
 int32_t LeadingSettingNumber(std::u16string_view text);
 
-// The entries of cmbRadioType in index order: the four directories, then Radio Browser.
-std::vector<std::u16string_view> RadioTypeEntries();
+// The entries of cmbRadioType in index order, as shown: the four directories, then Radio Browser.
+std::vector<std::u16string> RadioTypeEntries();
 
 // Colour values of the fields' host boxes: white, and the system button-face colour
 // (a system colour reference, as the drawing helpers take it).

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/Text.h"
+#include "core/Translate.h"
 #include "radio/DirectoryUrls.h"
 #include "radio/Parsers.h"
 #include "radio/TextWalk.h"
@@ -14,43 +15,56 @@ namespace tw {
 
 namespace {
 
-constexpr std::array<Genre, 28> kGenres = {{
-    {u"Top 精選 (Top Streams)", u"top"},
-    {u"另類音樂 (Alternative)", u"alternative"},
-    {u"古典音樂 (Classical)", u"classical"},
-    {u"當代音樂 (Contemporary)", u"contemporary"},
-    {u"喜劇音樂 (Comedy)", u"comedy"},
-    {u"鄉村音樂 (Country)", u"country"},
-    {u"心靈音樂 (Spiritual)", u"spiritual"},
-    {u"新世紀音樂 (New Age)", u"new age"},
-    {u"懷舊音樂 (Oldies)", u"oldies"},
-    {u"日本音樂 (Japan)", u"jpop"},
-    {u"舞曲音樂 (Dance/House)", u"dance"},
-    {u"斯卡音樂 (Ska)", u"ska"},
-    {u"瘋克音樂 (Funk)", u"funk"},
-    {u"爵士音樂 (Jazz)", u"jazz"},
-    {u"重金屬音樂 (Metal)", u"metal"},
-    {u"混合音樂 (Mixed)", u"mixed"},
-    {u"饒舌音樂 (Rap)", u"rap"},
-    {u"流行音樂 (Pop)", u"pop"},
-    {u"節奏藍調 (R&B)", u"R&B"},
-    {u"搖滾音樂 (Rock)", u"rock"},
-    {u"說唱音樂 (Talk)", u"talk"},
-    {u"數位音樂 (Techno)", u"techno"},
-    {u"拉丁音樂 (Latin)", u"latin"},
-    {u"70 年代音樂 (The '70s)", u"70s"},
-    {u"80 年代音樂 (The '80s)", u"80s"},
-    {u"90 年代音樂 (The '90s)", u"90s"},
-    {u"國家音樂 (World)", u"world"},
-    {u"遊戲音樂 (Game)", u"game"},
+struct GenreEntry {
+  const char* source;
+  std::u16string_view key;
+};
+
+constexpr std::array<GenreEntry, 28> kGenres = {{
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "Top 精選 (Top Streams)"), u"top"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "另類音樂 (Alternative)"), u"alternative"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "古典音樂 (Classical)"), u"classical"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "當代音樂 (Contemporary)"), u"contemporary"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "喜劇音樂 (Comedy)"), u"comedy"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "鄉村音樂 (Country)"), u"country"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "心靈音樂 (Spiritual)"), u"spiritual"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "新世紀音樂 (New Age)"), u"new age"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "懷舊音樂 (Oldies)"), u"oldies"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "日本音樂 (Japan)"), u"jpop"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "舞曲音樂 (Dance/House)"), u"dance"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "斯卡音樂 (Ska)"), u"ska"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "瘋克音樂 (Funk)"), u"funk"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "爵士音樂 (Jazz)"), u"jazz"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "重金屬音樂 (Metal)"), u"metal"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "混合音樂 (Mixed)"), u"mixed"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "饒舌音樂 (Rap)"), u"rap"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "流行音樂 (Pop)"), u"pop"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "節奏藍調 (R&B)"), u"R&B"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "搖滾音樂 (Rock)"), u"rock"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "說唱音樂 (Talk)"), u"talk"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "數位音樂 (Techno)"), u"techno"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "拉丁音樂 (Latin)"), u"latin"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "70 年代音樂 (The '70s)"), u"70s"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "80 年代音樂 (The '80s)"), u"80s"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "90 年代音樂 (The '90s)"), u"90s"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "國家音樂 (World)"), u"world"},
+    {QT_TRANSLATE_NOOP("tw::RadioSearch", "遊戲音樂 (Game)"), u"game"},
 }};
 
-constexpr std::u16string_view kFailurePrefix = u"無法取得電台清單：";
-constexpr std::u16string_view kNothingFound = u"Radio Browser 找不到符合的電台。";
+constexpr const char* kFailure = QT_TRANSLATE_NOOP("tw::RadioSearch", "無法取得電台清單：%1");
+constexpr const char* kNothingFound = QT_TRANSLATE_NOOP("tw::RadioSearch", "Radio Browser 找不到符合的電台。");
+std::u16string T(const char* source) { return Translate("tw::RadioSearch", source); }
 
 }  // namespace
 
-std::span<const Genre> Genres() { return kGenres; }
+std::span<const Genre> Genres() {
+  static const std::vector<Genre> genres = [] {
+    std::vector<Genre> built;
+    for (const GenreEntry& e : kGenres) built.push_back({Utf8ToUtf16(e.source), e.key, e.source});
+    return built;
+  }();
+  return genres;
+}
 
 std::u16string GenreKey(int index) {
   if (index < 0 || index >= static_cast<int>(kGenres.size())) return {};
@@ -146,7 +160,7 @@ bool RadioSearch::SearchWholeList(const RadioSearchRequest& request) {
   if (!*alive) return false;
   if (!read.fetched.ok) {
     view_.SetSearchButtonEnabled(true);
-    view_.ShowFailure(std::u16string(kFailurePrefix) + read.fetched.error);
+    view_.ShowFailure(Arg(T(kFailure), {read.fetched.error}));
     return false;
   }
   page_ = std::move(read.page);
@@ -197,14 +211,14 @@ bool RadioSearch::SearchThreadRadio(const RadioSearchRequest& request) {
     uuids_ = std::move(read->uuids);
     more_found_ = read->rows.MoreFound();
     read->rows.AppendTo(list_);
-    if (request.radioType == kRadioBrowser && read->rows.Size() == 0) notice = kNothingFound;
+    if (request.radioType == kRadioBrowser && read->rows.Size() == 0) notice = T(kNothingFound);
   }
 
   if (request.searchType == kSearchByName) view_.SetSearchTextEnabled(true);
   view_.SetSearchButtonEnabled(true);
   view_.SetListHolderEnabled(true);
   list_.Block(false);
-  if (!ok) view_.ShowFailure(std::u16string(kFailurePrefix) + failure);
+  if (!ok) view_.ShowFailure(Arg(T(kFailure), {failure}));
   if (!notice.empty()) view_.ShowFailure(notice);
   return ok;
 }
@@ -315,7 +329,7 @@ RadioSearch::PageRead RadioSearch::RunOffThread(std::function<PageRead()> work) 
     if (!shared->done) {
       worker.detach();
       PageRead cancelled;
-      cancelled.fetched.error = u"搜尋已中斷";
+      cancelled.fetched.error = TW_TR("tw::RadioSearch", "搜尋已中斷");
       return cancelled;
     }
   }

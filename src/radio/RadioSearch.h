@@ -3,6 +3,7 @@
 // requested, how its text is prepared, which parser reads it, and which controls are locked
 // meanwhile. The fetch and the reading of the page run on a worker thread while the window
 // keeps processing events; the rows reach the list on the window's thread.
+#include <QtGlobal>
 #include <array>
 #include <functional>
 #include <memory>
@@ -22,14 +23,17 @@ inline constexpr int kRadioShoutcast = 0;
 inline constexpr int kRadioIcecast = 1;
 inline constexpr int kRadioLiveDoor = 2;
 inline constexpr int kRadioHinet = 3;
-inline constexpr std::array<std::u16string_view, 4> kRadioTypeNames = {
-    u"SHOUTcast", u"Icecast", u"日本 LiveDoor", u"國內電台"};
+// Source texts, for the translation lookup in context "tw::RadioSearch".
+inline constexpr std::array<const char*, 4> kRadioTypeNames = {
+    "SHOUTcast", "Icecast", QT_TRANSLATE_NOOP("tw::RadioSearch", "日本 LiveDoor"),
+    QT_TRANSLATE_NOOP("tw::RadioSearch", "國內電台")};
 // The fifth entry, after the four: searched as SHOUTcast and Icecast are (RadioBrowser.h).
 inline constexpr int kRadioBrowser = 4;
 inline constexpr std::u16string_view kRadioBrowserName = u"Radio Browser";
 
 // The line under the list when a page held more stations than the list shows.
-inline constexpr std::u16string_view kMoreStationsNotice = u"只顯示前 2000 筆電台。";
+// Source text, for the translation lookup in context "tw::RadioSearch".
+inline constexpr const char* kMoreStationsNotice = QT_TRANSLATE_NOOP("tw::RadioSearch", "只顯示前 2000 筆電台。");
 static_assert(kMaxShownStations == 2000, "the notice names the number of rows shown");
 
 // The SearchType options.
@@ -37,8 +41,9 @@ inline constexpr int kSearchByGenre = 0;
 inline constexpr int kSearchByName = 1;
 
 struct Genre {
-  std::u16string_view text;  // the entry of cmbGenre
+  std::u16string text;       // the entry of cmbGenre (its source text)
   std::u16string_view key;   // what a genre search sends
+  const char* source;        // the same text for the translation lookup ("tw::RadioSearch")
 };
 // The 28 entries of cmbGenre in order.
 std::span<const Genre> Genres();

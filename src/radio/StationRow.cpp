@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "core/Translate.h"
+
 namespace tw {
+
+std::u16string ListenersLabel() { return TW_TR("tw::StationRow", "收聽人數："); }
+std::u16string UnknownValue() { return TW_TR("tw::StationRow", "未知"); }
 
 void AppendStationRow(StationList& list, const StationRow& row) {
   list.Add(row.name);

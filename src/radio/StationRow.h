@@ -27,6 +27,11 @@ struct StationRow {
   bool operator==(const StationRow&) const = default;
 };
 
+// The shown texts the parsers put in the cells, in the user's language: the label before a
+// listener count ("收聽人數："), and "未知" for a value the directory does not give.
+std::u16string ListenersLabel();
+std::u16string UnknownValue();
+
 // The directory list as the search and the parsers use it; the window's list implements it.
 class StationList {
  public:

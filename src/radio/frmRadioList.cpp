@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPalette>
@@ -177,11 +178,11 @@ void frmRadioList::Form_Load() {
   // 3. The directories and the genres.
   cmb_radio_type_ = Make(pic_radio_type_, clsControl::kDropDownList);
   cmb_radio_type_->SetForeColor(kNavy);
-  for (const std::u16string_view name : RadioTypeEntries()) cmb_radio_type_->AddItem(Q(name));
+  for (const std::u16string& name : RadioTypeEntries()) cmb_radio_type_->AddItem(Q(name));
   cmb_radio_type_->SetListIndex(rules_.RadioType());
   cmb_genre_ = Make(pic_genre_, clsControl::kDropDownList);
   cmb_genre_->SetForeColor(kNavy);
-  for (const Genre& genre : Genres()) cmb_genre_->AddItem(Q(genre.text));
+  for (const Genre& genre : Genres()) cmb_genre_->AddItem(QCoreApplication::translate("tw::RadioSearch", genre.source));
   cmb_genre_->SetListIndex(rules_.GenreIndex());
 
   // 4. The station list: report view, single selection, no header, 45-pixel rows.
@@ -191,9 +192,9 @@ void frmRadioList::Form_Load() {
   list_view_->SetStyleEx(kLvsExFullRowSelect);
   list_view_->SetLockColumn(false);
   list_view_->SetAutoDraw(true);
-  list_view_->ColumnAdd(0, 581, QStringLiteral("電台名稱"), 0);
-  list_view_->ColumnAdd(1, 0, QStringLiteral("類型"), 2);
-  list_view_->ColumnAdd(2, 0, QStringLiteral("壓縮頻率"), 1);
+  list_view_->ColumnAdd(0, 581, tr("電台名稱"), 0);
+  list_view_->ColumnAdd(1, 0, tr("類型"), 2);
+  list_view_->ColumnAdd(2, 0, tr("壓縮頻率"), 1);
   list_view_->ColumnAdd(3, 0, QString(), 0);
   list_view_->ColumnAdd(4, 0, QString(), 0);
   list_view_->ColumnAdd(5, 0, QString(), 0);
@@ -204,11 +205,11 @@ void frmRadioList::Form_Load() {
 
   // 5. The buttons and the two text fields.
   cmd_ok_ = Make(pic_ok_, clsControl::kPushButton);
-  cmd_ok_->SetText(QStringLiteral("新 增"));
+  cmd_ok_->SetText(tr("新 增"));
   cmd_cancel_ = Make(pic_cancel_, clsControl::kPushButton);
-  cmd_cancel_->SetText(QStringLiteral("關 閉"));
+  cmd_cancel_->SetText(tr("關 閉"));
   cmd_search_ = Make(pic_search1_, clsControl::kPushButton);
-  cmd_search_->SetText(QStringLiteral("搜 尋"));
+  cmd_search_->SetText(tr("搜 尋"));
   txt_search_ = std::make_unique<clsControl>();
   txt_search_->SetTargetPictureBox(pic_search_);
   txt_search_->SetBorderStyle(3);
@@ -327,7 +328,7 @@ void frmRadioList::cmdSearch_Click() {
   const bool ok = search_->Search(rules_.Request());
   // Unloaded meanwhile (the program ended during the fetch): nothing is left to show.
   if (self.isNull() || search_ == nullptr) return;
-  if (search_->MoreFound()) lbl_more_->SetText(Q(kMoreStationsNotice));
+  if (search_->MoreFound()) lbl_more_->SetText(QCoreApplication::translate("tw::RadioSearch", kMoreStationsNotice));
   emit SearchEnded(ok);
 }
 

@@ -1,6 +1,8 @@
 #include "DrawJobRow.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <algorithm>
 
 #include "core/DateTime.h"
 #include "core/RepeatText.h"
@@ -23,9 +25,9 @@ const QString kUnderline = QStringLiteral("___________________________________")
 
 QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
-void Text(QImage& dc, const QString& text, double x, double y, uint32_t colour) {
+float Text(QImage& dc, const QString& text, double x, double y, uint32_t colour) {
   static const QString kFontName = QStringLiteral("Arial Unicode MS");
-  DrawShadowText(dc, text, x, y, colour, kGlowColour, kShadowColour, kFontName, kFontSize, kFontBold);
+  return DrawShadowText(dc, text, x, y, colour, kGlowColour, kShadowColour, kFontName, kFontSize, kFontBold);
 }
 
 const ClsIcon* KindIcon(int32_t media_type) {
@@ -60,12 +62,14 @@ void PaintJobRow(QImage& dc, const ScheduleJob* job, int row, bool selected) {
 
   Text(dc, Q(WithoutBidiControls(job->Name)), 38, -1, kValueColour);
   Text(dc, kUnderline, 38, 3, kValueColour);
-  Text(dc, QStringLiteral("最後執行"), 38, 22, kLabelColour);
-  Text(dc, Q(LastRunText(*job)), 75, 21, kValueColour);
-  Text(dc, QStringLiteral("下次執行"), 38, 42, kLabelColour);
-  Text(dc, Q(NextRunText(*job)), 75, 41, kValueColour);
-  Text(dc, QStringLiteral("排程時間"), 38, 62, kLabelColour);
-  Text(dc, Q(RepeatText(job->TimeType, job->Interval)), 75, 61, kValueColour);
+  // A label longer than the four characters of Chinese (English) pushes its value right.
+  auto label_and_value = [&dc](const QString& label, const std::u16string& value, double y) {
+    const float width = Text(dc, label, 38, y + 1, kLabelColour);
+    Text(dc, Q(value), std::max(75.0, (76.0 + width + 8.0) / 2.0), y, kValueColour);
+  };
+  label_and_value(QCoreApplication::translate("tw::DrawJobRow", "最後執行"), LastRunText(*job), 21);
+  label_and_value(QCoreApplication::translate("tw::DrawJobRow", "下次執行"), NextRunText(*job), 41);
+  label_and_value(QCoreApplication::translate("tw::DrawJobRow", "排程時間"), RepeatText(job->TimeType, job->Interval), 61);
 }
 
 void DrawJobRow(const LvCustomDraw* record, int32_t& result, const clsLictView& list, JobRowKey key) {

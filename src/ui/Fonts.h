@@ -5,7 +5,10 @@
 namespace tw {
 
 // Registers the substitutes for "Arial Unicode MS" and "Tahoma" once: the named font when
-// installed, else "Noto Sans CJK TC", else the default sans.
+// installed, else "Noto Sans CJK TC" (then SC), else the default sans.
 void RegisterFontSubstitutes();
+// Puts "Noto Sans CJK SC" before the TC one (true) or back behind it, so that Simplified
+// Chinese shows its own glyph forms. Registers the substitutes first when that was not done.
+void PreferSimplifiedChineseGlyphs(bool simplified);
 
 }  // namespace tw

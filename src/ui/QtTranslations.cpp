@@ -6,17 +6,33 @@
 
 namespace tw {
 
-bool LoadQtTranslations() {
-  static QTranslator* installed = nullptr;
-  if (installed != nullptr) return true;
+namespace {
+
+QTranslator* g_installed = nullptr;
+QString g_installed_code;
+
+}  // namespace
+
+bool LoadQtTranslations(const QString& code) {
+  if (g_installed != nullptr && g_installed_code == code) return true;
   auto* translator = new QTranslator(QCoreApplication::instance());
-  if (!translator->load(QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+  if (!translator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
       !QCoreApplication::installTranslator(translator)) {
     delete translator;
     return false;
   }
-  installed = translator;
+  UnloadQtTranslations();
+  g_installed = translator;
+  g_installed_code = code;
   return true;
+}
+
+void UnloadQtTranslations() {
+  if (g_installed == nullptr) return;
+  QCoreApplication::removeTranslator(g_installed);
+  delete g_installed;
+  g_installed = nullptr;
+  g_installed_code.clear();
 }
 
 }  // namespace tw

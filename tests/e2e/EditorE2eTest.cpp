@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <regex>
 
 #include "Harness.h"
@@ -362,6 +363,77 @@ TEST_F(EditorE2e, WeekdaysJobMadeWithTheDayTogglesIsSavedWithItsMask) {
   EXPECT_TRUE(std::regex_search(line, std::regex("\t2026/12/18 上午 10:10:00$"))) << line;
   Shot("main-weekdays-job");
   Stop(run);
+}
+
+// The editor speaks the language the session asks for, and what it writes does not: the same
+// job made in English, in Simplified Chinese and in the C locale (the Traditional Chinese
+// source texts) gives the same JobList.dbs, byte for byte.
+TEST_F(EditorE2e, TheLanguageChangesWhatIsShownAndNotTheJobFile) {
+  const struct {
+    const char* lang;
+    const char* editor_title;
+  } cases[] = {
+      {"C.UTF-8", "新增 / 編輯排程專案"},
+      {"en_US.UTF-8", "New / Edit Scheduled Job"},
+      {"zh_CN.UTF-8", "新建 / 编辑计划任务"},
+  };
+  // The focused window once its UTF-8 title (_NET_WM_NAME) is this one. Where the session's
+  // locale is not installed (as zh_CN.UTF-8 here), Qt writes the older WM_NAME, which xdotool
+  // searches, in Latin-1, so the title is read from the property itself.
+  const auto wait_for_titled = [this](const std::string& title) {
+    std::string found;
+    const bool came = WaitUntil(
+        [&] {
+          found = x_.Xdotool({"getactivewindow"});
+          return !found.empty() && RunCapture({"xprop", "-id", found, "-notype", "_NET_WM_NAME"}, x_.Env()) ==
+                                       "_NET_WM_NAME = \"" + title + "\"";
+        },
+        15s);
+    return came ? found : std::string();
+  };
+  const auto shown = [this](const std::string& window) {
+    return RunCapture({"xwininfo", "-id", window}, x_.Env()).find("IsViewable") != std::string::npos;
+  };
+  std::map<std::string, std::string> written;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    const std::string home = dir_ / (std::string("home-") + c.lang);
+    fs::create_directories(home);
+    LaunchOptions options;
+    options.fake_time = "2026-12-18 09:50:00";  // the new job's first run: 10:00, moved a year on
+    options.extra_env["LANG"] = c.lang;
+    ProgramRun run(x_, home, dir_ / (std::string("run-") + c.lang), options);
+    const std::string main_window = WaitForWindow("Tidewarden");
+    ASSERT_FALSE(main_window.empty()) << run.Report();
+    Click(main_window, kMainNew);
+    const std::string editor = wait_for_titled(c.editor_title);
+    ASSERT_FALSE(editor.empty()) << "no editor titled " << c.editor_title << "\n" << run.Report();
+
+    Click(editor, kNew);
+    ASSERT_TRUE(WaitForMode(editor, true)) << run.Report();
+    Fill(editor, kName, "Morning");
+    ChooseDown(editor, kMediaType, 1);  // local music -> application
+    Fill(editor, kSource, "touch " + out_ + "/never");
+    NextYear(editor);
+    Shot(std::string("language-editor-") + c.lang);
+    Click(editor, kCancelOrApply);  // apply
+    ASSERT_TRUE(WaitForMode(editor, false)) << run.Report();
+    Click(editor, kSaveOrCancelJob);  // save
+    ASSERT_TRUE(WaitUntil([&] { return !shown(editor); }, 15s)) << run.Report();
+    ASSERT_EQ(WaitForWindow("Tidewarden"), main_window) << run.Report();
+    const std::string jobs = home + "/JobList.dbs";
+    ASSERT_TRUE(WaitUntil([&] { return JobFileLines(ReadFile(jobs)).size() == 1; }, 5s)) << run.Report();
+    Shot(std::string("language-main-") + c.lang);  // the row's labels and dates in the language
+    Stop(run);
+    written[c.lang] = ReadFile(jobs);
+  }
+  const std::vector<std::string> lines = JobFileLines(written["C.UTF-8"]);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(std::regex_match(lines[0], std::regex("0\\|10\\|1\\|2\tMorning\ttouch " + out_ +
+                                                    "/never\t上午 12:00:00\t2027/12/18 上午 10:00:00")))
+      << lines[0];
+  EXPECT_EQ(written["en_US.UTF-8"], written["C.UTF-8"]);
+  EXPECT_EQ(written["zh_CN.UTF-8"], written["C.UTF-8"]);
 }
 
 }  // namespace
