@@ -144,7 +144,7 @@ TEST_F(FrmMainTest, OptionsMenuStoresEachSwitchAndShowsItTicked) {
   w.Load();
   std::vector<Item> off = Options(w, 1);
   EXPECT_EQ(off, (std::vector<Item>{{"開啟連續播放音樂", false, true},
-                                    {"開啟 Windows 啟動後自動執行"},
+                                    {"開啟登入後自動執行"},
                                     {"顯示小時鐘"}}));
   EXPECT_EQ(Ini(u"SongLoop"), "1");
   EXPECT_EQ(Options(w, 0)[0], (Item{"關閉連續播放音樂", true, true}));
@@ -164,7 +164,7 @@ TEST_F(FrmMainTest, TheAutostartSwitchWritesAValidEntryAndRemovesIt) {
   EXPECT_EQ(Ini(u"StartPlay"), "1");
   ASSERT_TRUE(std::filesystem::exists(entry));
   EXPECT_EQ(std::system(("desktop-file-validate '" + entry + "'").c_str()), 0);
-  EXPECT_EQ(Options(w, 0)[1], (Item{"關閉 Windows 啟動後自動執行", true}));
+  EXPECT_EQ(Options(w, 0)[1], (Item{"關閉登入後自動執行", true}));
   Options(w, 2);
   EXPECT_EQ(Ini(u"StartPlay"), "0");
   EXPECT_FALSE(std::filesystem::exists(entry));
