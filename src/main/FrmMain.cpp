@@ -1,9 +1,11 @@
 #include "FrmMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <algorithm>
 #include <filesystem>
 
 #include "clock/FrmTime.h"
@@ -18,6 +20,7 @@
 #include "ui/DrawJobRow.h"
 #include "ui/FormRuntime.h"
 #include "ui/JobKindIcons.h"
+#include "ui/ShowMinimised.h"
 #include "ui/ModTheme.h"
 #include "ui/Resources.h"
 #include "ui/WindowIcons.h"
@@ -213,6 +216,7 @@ FrmMain::FrmMain(SingleInstanceLock* instance_lock)
   scheduler_->SetDueTimer(due_timer_.get());
   scheduler_->SetSnooze(&snooze_);
   connect(alarm_.get(), &AlarmControl::Changed, this, &FrmMain::UpdateTrayTip);
+  connect(alarm_.get(), &AlarmControl::Changed, this, &FrmMain::UpdateTrayMenu);
   connect(alarm_.get(), &AlarmControl::ShowMainWindow, this, &FrmMain::ShowFromElsewhere);
   for (QTimer* timer : {&tmrJob, &tmrDue}) connect(timer, &QTimer::timeout, this, &FrmMain::SchedulerPass);
   connect(&TimerSet, &QTimer::timeout, this, &FrmMain::TimerSet_Timer);
@@ -252,6 +256,8 @@ void FrmMain::Load() {
   clsIcon.IconTip(App::Title());
   connect(&clsIcon, &clsNotifyIcon::LButtonDown, this, [this] { FormMin(); });
   connect(&clsIcon, &clsNotifyIcon::RButtonDown, this, [this] { IconMenuClick(); });
+  UpdateTrayMenu();
+  clsIcon.SetContextMenu(tray_menu_.Menu());
   // A tray that appears later takes a window that could only be minimised so far.
   connect(&clsIcon, &clsNotifyIcon::TrayAvailableChanged, this, [this](bool available) {
     if (available && clsIcon.Added() && isMinimized()) hide();
@@ -327,9 +333,20 @@ void FrmMain::Load() {
 }
 
 void FrmMain::ShowAtStart() {
-  if (StartHidden && clsIcon.TrayAvailable()) {
+  // At login the tray may come up after the program: for a while the window waits hidden for
+  // it, and only then is shown where no tray has come (minimised, so it stays reachable).
+  tray_wait_.setSingleShot(true);
+  const int wait_seconds = std::clamp(ReadSettingInt(u"TrayWaitSeconds", IniPath).value_or(30), 0, 600);
+  tray_wait_.setInterval(wait_seconds * 1000);
+  connect(&tray_wait_, &QTimer::timeout, this, [this] {
+    if (clsIcon.Added() && !clsIcon.TrayAvailable() && !isVisible() && !editing_ && !shut_down_) {
+      ShowMinimised(this);
+    }
+  });
+  tray_wait_.start();
+  if (StartHidden) {
     clsIcon.IconAdd();
-    return;  // never shown: in the tray from the start
+    return;  // never shown: in the tray from the start, or as soon as it comes
   }
   show();
 }
@@ -428,8 +445,22 @@ void FrmMain::OptionsMenu(std::optional<QPoint> at) {
   }
 }
 
-void FrmMain::IconMenuClick() {
-  switch (RunMenu(TrayMenuItems(TimeForm, alarm_->TrayState()), this)) {
+void FrmMain::IconMenuClick() { TrayMenuCommand(RunMenu(TrayMenuItems(TimeForm, alarm_->TrayState()), this)); }
+
+void FrmMain::UpdateTrayMenu() {
+  tray_menu_.ClearMenu();
+  for (const MenuItemSpec& item : TrayMenuItems(TimeForm, alarm_->TrayState())) {
+    tray_menu_.AddMenuItem(Q(item.text), item.flags, item.command);
+  }
+  tray_menu_.SetMenuDefItem(1, false);
+  for (QAction* action : tray_menu_.Menu()->actions()) {
+    const int command = action->data().toInt();
+    if (command != 0) connect(action, &QAction::triggered, this, [this, command] { TrayMenuCommand(command); });
+  }
+}
+
+void FrmMain::TrayMenuCommand(int command) {
+  switch (command) {
     case kTrayStopAlarm:
       alarm_->StopAlarm();
       break;
@@ -471,6 +502,7 @@ void FrmMain::SwitchClock() {
     HideDesktopClock();
   }
   WriteIniValue(u"Setting", u"TimeForm", TimeForm, IniPath);
+  UpdateTrayMenu();
 }
 
 void FrmMain::UpdateTrayTip() {
@@ -575,7 +607,7 @@ void FrmMain::FormMin() {
   if (isVisible() && !isMinimized()) {
     clsIcon.IconAdd();
     // Without a tray the icon waits for one; until then the window stays on the task bar.
-    if (clsIcon.TrayAvailable()) hide();
+    if (clsIcon.TrayAvailable() || tray_wait_.isActive()) hide();
     else showMinimized();
   } else {
     showNormal();
