@@ -1,6 +1,8 @@
 #include "DrawJobRow.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 
 #include "core/DateTime.h"
 #include "core/RepeatText.h"
@@ -23,9 +25,49 @@ const QString kUnderline = QStringLiteral("___________________________________")
 
 QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
+const QString kFontName = QStringLiteral("Arial Unicode MS");
+// The smallest size a text that does not fit is drawn at before it is cut with an ellipsis.
+constexpr double kMinFontSize = 10;
+// Room kept free at the row's right edge: the text's halo and the frame.
+constexpr double kRightMargin = 4;
+
+// The row's width in the row's own pixels (the surface may be drawn at a higher density).
+double RowWidth(const QImage& dc) { return dc.deviceIndependentSize().width(); }
+
+// How wide the text draws at that size, halo included.
+double TextWidth(const QImage& dc, const QString& text, double size) {
+  const QFontMetricsF metrics(ShadowTextFont(kFontName, size, kFontBold), &dc);
+  return metrics.horizontalAdvance(text) + 1;
+}
+
+}  // namespace
+
+RowText FitRowText(const QImage& dc, const QString& text, double x) {
+  const double room = RowWidth(dc) - 2 * x - kRightMargin;
+  RowText fit{text, kFontSize};
+  while (fit.size > kMinFontSize && TextWidth(dc, text, fit.size) > room) fit.size -= 1;
+  if (TextWidth(dc, text, fit.size) > room) {
+    const QFontMetricsF metrics(ShadowTextFont(kFontName, fit.size, kFontBold), &dc);
+    fit.text = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, room - 1));
+  }
+  return fit;
+}
+
+namespace {
+
 void Text(QImage& dc, const QString& text, double x, double y, uint32_t colour) {
-  static const QString kFontName = QStringLiteral("Arial Unicode MS");
-  DrawShadowText(dc, text, x, y, colour, kGlowColour, kShadowColour, kFontName, kFontSize, kFontBold);
+  const RowText fit = FitRowText(dc, text, x);
+  // A smaller text keeps the middle of its line.
+  const double top = y + (kFontSize - fit.size) / 2;
+  DrawShadowText(dc, fit.text, x, top, colour, kGlowColour, kShadowColour, kFontName, fit.size, kFontBold);
+}
+
+// The line under the name: as many underscores as fit, up to its 35.
+QString Underline(const QImage& dc, double x) {
+  QString line = kUnderline;
+  const double room = RowWidth(dc) - 2 * x - kRightMargin;
+  while (line.size() > 1 && TextWidth(dc, line, kFontSize) > room) line.chop(1);
+  return line;
 }
 
 const ClsIcon* KindIcon(int32_t media_type) {
@@ -59,7 +101,7 @@ void PaintJobRow(QImage& dc, const ScheduleJob* job, int row, bool selected) {
   if (const ClsIcon* kind = KindIcon(job->MediaType)) kind->Draw(dc, 3, 3, 0);
 
   Text(dc, Q(WithoutBidiControls(job->Name)), 38, -1, kValueColour);
-  Text(dc, kUnderline, 38, 3, kValueColour);
+  Text(dc, Underline(dc, 38), 38, 3, kValueColour);
   Text(dc, QStringLiteral("最後執行"), 38, 22, kLabelColour);
   Text(dc, Q(LastRunText(*job)), 75, 21, kValueColour);
   Text(dc, QStringLiteral("下次執行"), 38, 42, kLabelColour);

@@ -227,6 +227,62 @@ TEST_F(DrawJobRowTest, BidirectionalControlsInTheNameAreNotDrawn) {
   EXPECT_EQ(hostile.Name, u"\u202Elive\u200F 晨間廣播\u2066");
 }
 
+// The rightmost column of the band of rows [top, bottom] where the row differs from its frame
+// alone (the ink of the texts and icons), or -1.
+int RightmostInk(const QImage& row, const QImage& frame, int top, int bottom) {
+  for (int x = row.width() - 1; x >= 0; --x) {
+    for (int y = std::max(0, top); y <= bottom && y < row.height(); ++y) {
+      if (row.pixel(x, y) != frame.pixel(x, y)) return x;
+    }
+  }
+  return -1;
+}
+
+// The widest texts a row has, at the widths the lists give a row (the main window at 96 and
+// 120 dpi, the editor): dates and repeat rules show whole, drawn smaller where they must, and
+// nothing reaches the row's right edge, where a cut text would end.
+TEST_F(DrawJobRowTest, TheLongestTextsShowWholeInsideTheRow) {
+  ScheduleJob job = MakeJob(kMediaRadio, true, kTimeWeekdays, 0b1011111);  // all days but Friday
+  job.Name = u"晨間新聞廣播";
+  job.LastRun = DateFromFields({2026, 12, 28, 12, 58, 58, 0}).value();
+  job.NextRun = DateFromFields({2026, 12, 28, 22, 58, 58, 0}).value();
+  const QString next = QString::fromStdU16String(NextRunText(job));
+  const QString repeat = QString::fromStdU16String(RepeatText(job.TimeType, job.Interval));
+  ASSERT_EQ(next, QStringLiteral("2026/12/28 下午 10:58:58"));
+  for (const int width : {305, 400, 620}) {
+    QImage row = CreateMemDC(width, kH);
+    PaintJobRow(row, &job, 0, false);
+    QImage frame = CreateMemDC(width, kH);
+    PaintJobRow(frame, nullptr, 0, false);
+    for (const QString& text : {next, repeat}) {
+      const RowText fit = FitRowText(row, text, 75);
+      EXPECT_EQ(fit.text, text) << width << " " << text.toStdString();
+      EXPECT_GE(fit.size, 10) << width;
+    }
+    EXPECT_EQ(FitRowText(row, next, 75).size == 16, width >= 400) << width;
+    struct Band {
+      const char* what;
+      int top, bottom;
+    };
+    for (const Band& b : {Band{"name", 0, 17}, Band{"last run", 22, 39}, Band{"next run", 42, 59},
+                          Band{"repeat", 62, 79}}) {
+      const int ink = RightmostInk(row, frame, b.top, b.bottom);
+      EXPECT_GT(ink, 150) << b.what << " at " << width;
+      EXPECT_LE(ink, width - 3) << b.what << " at " << width;
+    }
+  }
+}
+
+// A name too long for any size is cut with an ellipsis, inside the row.
+TEST_F(DrawJobRowTest, ANameTooLongForTheRowEndsWithAnEllipsis) {
+  QImage row = CreateMemDC(305, kH);
+  const QString name = QString(40, QChar(u'晨'));
+  const RowText fit = FitRowText(row, name, 38);
+  EXPECT_EQ(fit.size, 10);
+  EXPECT_TRUE(fit.text.endsWith(QChar(0x2026))) << fit.text.toStdString();
+  EXPECT_LT(fit.text.size(), name.size());
+}
+
 // ---------------------------------------------------------------------------------------------
 // As the list's custom-draw handler
 
