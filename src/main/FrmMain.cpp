@@ -19,6 +19,7 @@
 #include "platform/RunCommand.h"
 #include "ui/DrawJobRow.h"
 #include "ui/FormRuntime.h"
+#include "ui/Contrast.h"
 #include "ui/JobKindIcons.h"
 #include "ui/ShowMinimised.h"
 #include "ui/ModTheme.h"
@@ -96,10 +97,11 @@ void ShowWarning(const std::u16string& text) {
 // change tries the save again.
 void ShowSaveProblem(SavedFile, const std::u16string& text) { ShowWarning(text); }
 
-// One status line text: blue, with a wheat glow and a white shadow.
-void DrawStatusText(QImage& dc, const std::u16string& text) {
-  DrawShadowText(dc, Q(text), 1, 0, 0xFF0000FF, 0xFFF5DEB3, 0xFFFFFFFF,
-                 QStringLiteral("Arial Unicode MS"), 12, kFontBold);
+// One status line text: blue, with a wheat glow and a white shadow; lighter on a dark
+// background, so that it stays readable there.
+void DrawStatusText(QImage& dc, const std::u16string& text, uint32_t background) {
+  const ShadowColours c = ReadableShadowColours({0xFF0000FF, 0xFFF5DEB3, 0xFFFFFFFF}, background);
+  DrawShadowText(dc, Q(text), 1, 0, c.main, c.glow, c.shadow, QStringLiteral("Arial Unicode MS"), 12, kFontBold);
 }
 
 // Runs a menu built from the items, command 1 the default; the chosen command or 0. At the
@@ -576,7 +578,7 @@ void FrmMain::TimerSet_Timer() {
                         clock_->Now(),
                         run_notice_,
                         alarm_->StatusSnoozeText()};
-  DrawStatusText(picStatusBar->hDC(), StatusLineText(in));
+  DrawStatusText(picStatusBar->hDC(), StatusLineText(in), TranslateColor(picStatusBar->BackColor()));
   picStatusBar->Refresh();
   // A snooze that ran or was dropped by a pass.
   UpdateTrayTip();

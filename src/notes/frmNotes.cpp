@@ -13,6 +13,7 @@
 
 #include "notes/NoteRules.h"
 #include "ui/FormRuntime.h"
+#include "ui/Contrast.h"
 #include "ui/ModTheme.h"
 #include "ui/Resources.h"
 
@@ -101,10 +102,14 @@ void frmNotes::SetOpacity(int opacity) {
 
 void frmNotes::FormTime(const std::u16string& note_text, const std::u16string& title) {
   surface_.fill(ToQColor(kSysButtonFace));
-  DrawShadowText(surface_, Q(title), 2, 2, kIndigo, kWheat, kWhite, QStringLiteral("Arial Unicode MS"), 12,
-                 kFontBold);
-  DrawShadowText(surface_, Q(DecodeNoteText(note_text)), 5, 20, kBlack, kWheat, kWhite,
-                 QStringLiteral("Arial Unicode MS"), 16, kFontBold);
+  // On the palette's button face: under a dark palette the texts turn light.
+  const uint32_t face = TranslateColor(kSysButtonFace);
+  const ShadowColours title_colours = ReadableShadowColours({kIndigo, kWheat, kWhite}, face);
+  const ShadowColours note_colours = ReadableShadowColours({kBlack, kWheat, kWhite}, face);
+  DrawShadowText(surface_, Q(title), 2, 2, title_colours.main, title_colours.glow, title_colours.shadow,
+                 QStringLiteral("Arial Unicode MS"), 12, kFontBold);
+  DrawShadowText(surface_, Q(DecodeNoteText(note_text)), 5, 20, note_colours.main, note_colours.glow,
+                 note_colours.shadow, QStringLiteral("Arial Unicode MS"), 16, kFontBold);
   for (const int opacity : FadeInSteps()) {
     SetOpacity(opacity);
     repaint();

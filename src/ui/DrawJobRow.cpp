@@ -7,6 +7,7 @@
 #include "core/DateTime.h"
 #include "core/RepeatText.h"
 #include "core/Text.h"
+#include "ui/Contrast.h"
 #include "ui/JobKindIcons.h"
 #include "ui/ModTheme.h"
 
@@ -55,11 +56,13 @@ RowText FitRowText(const QImage& dc, const QString& text, double x) {
 
 namespace {
 
-void Text(QImage& dc, const QString& text, double x, double y, uint32_t colour) {
+// A text on the row's frame colour (base): made readable there when the palette darkens it.
+void Text(QImage& dc, const QString& text, double x, double y, uint32_t colour, uint32_t base) {
   const RowText fit = FitRowText(dc, text, x);
   // A smaller text keeps the middle of its line.
   const double top = y + (kFontSize - fit.size) / 2;
-  DrawShadowText(dc, fit.text, x, top, colour, kGlowColour, kShadowColour, kFontName, fit.size, kFontBold);
+  const ShadowColours c = ReadableShadowColours({colour, kGlowColour, kShadowColour}, base);
+  DrawShadowText(dc, fit.text, x, top, c.main, c.glow, c.shadow, kFontName, fit.size, kFontBold);
 }
 
 // The line under the name: as many underscores as fit, up to its 35.
@@ -87,12 +90,16 @@ void PaintJobRow(QImage& dc, const ScheduleJob* job, int row, bool selected) {
   const int h = dc.height();
   if (dc.isNull()) return;
   AlphaFill(dc, 0, 0, w, h, kRowFill);
+  uint32_t base;
   if (selected) {
-    DrawGlassBox(dc, 0, 0, w - 1, h - 1, kWhite, MixColor(RGB(128, 208, 224), kSysButtonFace, 150));
+    base = MixColor(RGB(128, 208, 224), kSysButtonFace, 150);
+    DrawGlassBox(dc, 0, 0, w - 1, h - 1, kWhite, base);
   } else if (row % 2 != 0) {
-    DrawGradientBox(dc, 0, 0, w, h - 1, kWhite, MixColor(RGB(243, 243, 243), kSysButtonFace, 255));
+    base = MixColor(RGB(243, 243, 243), kSysButtonFace, 255);
+    DrawGradientBox(dc, 0, 0, w, h - 1, kWhite, base);
   } else {
-    DrawGradientBox(dc, 0, 0, w, h - 1, kWhite, MixColor(RGB(247, 247, 247), kSysButtonFace, 150));
+    base = MixColor(RGB(247, 247, 247), kSysButtonFace, 150);
+    DrawGradientBox(dc, 0, 0, w, h - 1, kWhite, base);
   }
   if (job == nullptr) return;
 
@@ -100,14 +107,14 @@ void PaintJobRow(QImage& dc, const ScheduleJob* job, int row, bool selected) {
   (job->Enabled ? EnabledIcon : DisabledIcon).Draw(dc, 55, 60, 0);
   if (const ClsIcon* kind = KindIcon(job->MediaType)) kind->Draw(dc, 3, 3, 0);
 
-  Text(dc, Q(WithoutBidiControls(job->Name)), 38, -1, kValueColour);
-  Text(dc, Underline(dc, 38), 38, 3, kValueColour);
-  Text(dc, QStringLiteral("最後執行"), 38, 22, kLabelColour);
-  Text(dc, Q(LastRunText(*job)), 75, 21, kValueColour);
-  Text(dc, QStringLiteral("下次執行"), 38, 42, kLabelColour);
-  Text(dc, Q(NextRunText(*job)), 75, 41, kValueColour);
-  Text(dc, QStringLiteral("排程時間"), 38, 62, kLabelColour);
-  Text(dc, Q(RepeatText(job->TimeType, job->Interval)), 75, 61, kValueColour);
+  Text(dc, Q(WithoutBidiControls(job->Name)), 38, -1, kValueColour, base);
+  Text(dc, Underline(dc, 38), 38, 3, kValueColour, base);
+  Text(dc, QStringLiteral("最後執行"), 38, 22, kLabelColour, base);
+  Text(dc, Q(LastRunText(*job)), 75, 21, kValueColour, base);
+  Text(dc, QStringLiteral("下次執行"), 38, 42, kLabelColour, base);
+  Text(dc, Q(NextRunText(*job)), 75, 41, kValueColour, base);
+  Text(dc, QStringLiteral("排程時間"), 38, 62, kLabelColour, base);
+  Text(dc, Q(RepeatText(job->TimeType, job->Interval)), 75, 61, kValueColour, base);
 }
 
 void DrawJobRow(const LvCustomDraw* record, int32_t& result, const clsLictView& list, JobRowKey key) {

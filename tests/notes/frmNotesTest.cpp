@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "../ui/TextContrast.h"
 #include "ui/ModTheme.h"
 
 namespace tw {
@@ -115,6 +116,23 @@ TEST_F(frmNotesTest, DrawsTitleAndDecodedLinesThatStay) {
     EXPECT_EQ(two->Surface().size(), QSize(308, 157));
     EXPECT_EQ(two->size(), QSize(310, 159));
   }
+}
+
+// The title and the note on the palette's button face keep 4.5:1, on a dark palette too.
+TEST_F(frmNotesTest, TitleAndNoteStayReadableUnderADarkPalette) {
+  const QPalette saved = QApplication::palette();
+  for (const bool dark : {false, true}) {
+    QApplication::setPalette(dark ? test::DarkPalette() : saved);
+    frmNotes* note = Open(u"早上七點開會");
+    const QImage drawn = note->Surface().convertToFormat(QImage::Format_RGB32);
+    QImage bare(drawn.size(), QImage::Format_RGB32);
+    bare.fill(QApplication::palette().color(QPalette::Button));
+    const int w = drawn.width() - 30;  // left of the close mark
+    EXPECT_GE(test::TextContrast(drawn, bare, QRect(0, 0, w, 18)), 4.5) << (dark ? "dark" : "light") << " title";
+    EXPECT_GE(test::TextContrast(drawn, bare, QRect(0, 20, w, 24)), 4.5) << (dark ? "dark" : "light") << " note";
+    delete note;
+  }
+  QApplication::setPalette(saved);
 }
 
 TEST_F(frmNotesTest, EachNewNoteGoesBelowTheOpenOnesAndClosingLeavesTheRest) {

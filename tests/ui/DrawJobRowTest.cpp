@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QTreeView>
 #include <memory>
 
 #include "QtEnvironment.h"
+#include "TextContrast.h"
 #include "core/DateTime.h"
 #include "core/RepeatText.h"
 #include "ui/JobKindIcons.h"
@@ -271,6 +273,25 @@ TEST_F(DrawJobRowTest, TheLongestTextsShowWholeInsideTheRow) {
       EXPECT_LE(ink, width - 3) << b.what << " at " << width;
     }
   }
+}
+
+// Labels and values keep 4.5:1 against the frame under them, whose colours mix in the
+// palette's button face: plain and selected rows, on a light and on a dark palette.
+TEST_F(DrawJobRowTest, TheTextsStayReadableUnderADarkPalette) {
+  const QPalette saved = QGuiApplication::palette();
+  const ScheduleJob job = MakeJob(kMediaMusic, true);
+  for (const bool dark : {false, true}) {
+    QGuiApplication::setPalette(dark ? test::DarkPalette() : saved);
+    for (const auto& [row, selected] : {std::pair{0, false}, std::pair{1, false}, std::pair{0, true}}) {
+      const QImage drawn = Row(&job, row, selected);
+      const QImage bare = Row(nullptr, row, selected);
+      const std::string what = std::string(dark ? "dark" : "light") + " row " + std::to_string(row) +
+                               (selected ? " selected" : "");
+      EXPECT_GE(test::TextContrast(drawn, bare, QRect(76, 22, 64, 18)), 4.5) << "label, " << what;
+      EXPECT_GE(test::TextContrast(drawn, bare, QRect(150, 22, kW - 150, 18)), 4.5) << "value, " << what;
+    }
+  }
+  QGuiApplication::setPalette(saved);
 }
 
 // A name too long for any size is cut with an ellipsis, inside the row.
