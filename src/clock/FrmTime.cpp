@@ -57,7 +57,7 @@ FrmTime::FrmTime() {
   setAttribute(Qt::WA_DeleteOnClose);
   setMouseTracking(true);
   setFixedSize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
-  surface_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+  surface_ = CreateMemDC(width(), height(), devicePixelRatioF());  // as sharp as the screen
   surface_.fill(ToQColor(kClockFaceColour));
 
   wPw1 = DigitStrip();

@@ -54,7 +54,7 @@ frmNotes::frmNotes() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
   const int client_w = TwipsToPixels(kClientWidthTwips);
   const int client_h = TwipsToPixels(kClientHeightTwips);
   setFixedSize(client_w + 2 * kBorderPixels, client_h + 2 * kBorderPixels);
-  surface_ = QImage(client_w, client_h, QImage::Format_ARGB32_Premultiplied);
+  surface_ = CreateMemDC(client_w, client_h, devicePixelRatioF());  // as sharp as the screen
   surface_.fill(ToQColor(kSysButtonFace));
 
   close_mark_ = new QLabel(this);
@@ -80,7 +80,7 @@ void frmNotes::Load() {
   loaded_ = true;
   HandCursor = QCursor(Qt::PointingHandCursor);
   close_mark_->setCursor(HandCursor);
-  close_mark_->move(kBorderPixels + surface_.width() - close_mark_->width() - 5, kBorderPixels + 5);
+  close_mark_->move(kBorderPixels + TwipsToPixels(kClientWidthTwips) - close_mark_->width() - 5, kBorderPixels + 5);
 
   const double tpp = TwipsPerPixel();
   const double outer_w = kClientWidthTwips + 2 * kBorderPixels * tpp;

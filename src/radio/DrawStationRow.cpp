@@ -37,8 +37,9 @@ void Text(QImage& dc, const QString& text, double x, double y, uint32_t colour, 
 void PaintStationRow(QImage& dc, const StationRow& row, int item, bool selected,
                      uint32_t back_colour) {
   if (dc.isNull()) return;
-  const int w = dc.width();
-  const int h = dc.height();
+  // In the row's own pixels; a surface for a scaled screen has more of them.
+  const int w = static_cast<int>(dc.width() / dc.devicePixelRatio());
+  const int h = static_cast<int>(dc.height() / dc.devicePixelRatio());
   AlphaFill(dc, 0, 0, w, h, kRowFill);
   uint32_t base;
   if (selected) {
@@ -81,7 +82,7 @@ void DrawStationRow(const LvCustomDraw* record, int32_t& result, const clsLictVi
   row.listeners = list.text(item, 4).toStdU16String();
   row.extra = list.text(item, 5).toStdU16String();
 
-  QImage surface = CreateMemDC(target.width(), target.height());
+  QImage surface = CreateMemDC(target.width(), target.height(), record->painter->device()->devicePixelRatioF());
   if (surface.isNull()) return;
   PaintStationRow(surface, row, item, list.Selected(item), back_colour);
   record->painter->drawImage(target.topLeft(), surface);

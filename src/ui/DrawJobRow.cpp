@@ -86,8 +86,9 @@ const ClsIcon* KindIcon(int32_t media_type) {
 }  // namespace
 
 void PaintJobRow(QImage& dc, const ScheduleJob* job, int row, bool selected) {
-  const int w = dc.width();
-  const int h = dc.height();
+  // In the row's own pixels; a surface for a scaled screen has more of them.
+  const int w = static_cast<int>(dc.width() / dc.devicePixelRatio());
+  const int h = static_cast<int>(dc.height() / dc.devicePixelRatio());
   if (dc.isNull()) return;
   AlphaFill(dc, 0, 0, w, h, kRowFill);
   uint32_t base;
@@ -135,11 +136,11 @@ void DrawJobRow(const LvCustomDraw* record, int32_t& result, const clsLictView& 
   const ScheduleJob* job =
       (at >= 0 && static_cast<size_t>(at) < Jobs.size()) ? &Jobs[static_cast<size_t>(at)] : nullptr;
 
-  QImage surface = CreateMemDC(target.width(), target.height());
+  QImage surface = CreateMemDC(target.width(), target.height(), record->painter->device()->devicePixelRatioF());
   if (surface.isNull()) return;
   PaintJobRow(surface, job, row, list.Selected(row));
   // The row with the keyboard focus, while the list has it.
-  if (record->state & kCdisFocus) DrawFocusMark(surface, 1, 1, surface.width() - 2, surface.height() - 2, kFocusColour);
+  if (record->state & kCdisFocus) DrawFocusMark(surface, 1, 1, target.width() - 2, target.height() - 2, kFocusColour);
   record->painter->drawImage(target.topLeft(), surface);
 }
 

@@ -251,10 +251,11 @@ TEST_F(DrawJobRowTest, TheLongestTextsShowWholeInsideTheRow) {
   const QString next = QString::fromStdU16String(NextRunText(job));
   const QString repeat = QString::fromStdU16String(RepeatText(job.TimeType, job.Interval));
   ASSERT_EQ(next, QStringLiteral("2026/12/28 下午 10:58:58"));
+  for (const double scale : {1.0, 1.25, 1.5, 2.0})
   for (const int width : {305, 400, 620}) {
-    QImage row = CreateMemDC(width, kH);
+    QImage row = CreateMemDC(width, kH, scale);
     PaintJobRow(row, &job, 0, false);
-    QImage frame = CreateMemDC(width, kH);
+    QImage frame = CreateMemDC(width, kH, scale);
     PaintJobRow(frame, nullptr, 0, false);
     for (const QString& text : {next, repeat}) {
       const RowText fit = FitRowText(row, text, 75);
@@ -268,9 +269,9 @@ TEST_F(DrawJobRowTest, TheLongestTextsShowWholeInsideTheRow) {
     };
     for (const Band& b : {Band{"name", 0, 17}, Band{"last run", 22, 39}, Band{"next run", 42, 59},
                           Band{"repeat", 62, 79}}) {
-      const int ink = RightmostInk(row, frame, b.top, b.bottom);
-      EXPECT_GT(ink, 150) << b.what << " at " << width;
-      EXPECT_LE(ink, width - 3) << b.what << " at " << width;
+      const int ink = RightmostInk(row, frame, static_cast<int>(b.top * scale), static_cast<int>(b.bottom * scale));
+      EXPECT_GT(ink, 150 * scale) << b.what << " at " << width << ", scale " << scale;
+      EXPECT_LE(ink, (width - 3) * scale) << b.what << " at " << width << ", scale " << scale;
     }
   }
 }
@@ -292,6 +293,38 @@ TEST_F(DrawJobRowTest, TheTextsStayReadableUnderADarkPalette) {
     }
   }
   QGuiApplication::setPalette(saved);
+}
+
+// On a screen scaled to 200 % the row is drawn in the screen's pixels: the texts' edges fall
+// on single device pixels, where a row drawn at 100 % and blown up would show every pixel as a
+// 2 x 2 block; lines one pixel wide at 100 % are two device pixels wide.
+TEST_F(DrawJobRowTest, AtTwiceTheScaleTheTextIsDrawnInDevicePixels) {
+  const ScheduleJob job = MakeJob(kMediaMusic, true);
+  QImage sharp = CreateMemDC(kW, kH, 2.0);
+  PaintJobRow(sharp, &job, 0, false);
+  ASSERT_EQ(sharp.size(), QSize(2 * kW, 2 * kH));
+  const QImage blown = Row(&job, 0, false).scaled(2 * kW, 2 * kH);
+  // Blocks of 2 x 2 device pixels in the value and label lines that are not of one colour.
+  const auto mixed_blocks = [](const QImage& img) {
+    int mixed = 0;
+    for (int y = 2 * 22; y < 2 * 78; y += 2) {
+      for (int x = 2 * 76; x < 2 * 300; x += 2) {
+        const QRgb p = img.pixel(x, y);
+        if (img.pixel(x + 1, y) != p || img.pixel(x, y + 1) != p || img.pixel(x + 1, y + 1) != p) ++mixed;
+      }
+    }
+    return mixed;
+  };
+  EXPECT_EQ(mixed_blocks(blown), 0);
+  EXPECT_GT(mixed_blocks(sharp), 500);
+  // The frame's bottom line (the row's last pixel row at 100 %) is two device rows, alike.
+  QImage frame = CreateMemDC(kW, kH, 2.0);
+  PaintJobRow(frame, nullptr, 0, false);
+  const QImage frame1 = Row(nullptr, 0, false);
+  for (const int x : {10, 300, 600}) {
+    EXPECT_EQ(frame.pixel(2 * x, 2 * kH - 3), frame1.pixel(x, kH - 2)) << x;
+    EXPECT_EQ(frame.pixel(2 * x + 1, 2 * kH - 4), frame1.pixel(x, kH - 2)) << x;
+  }
 }
 
 // A name too long for any size is cut with an ellipsis, inside the row.
