@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "app/JobEditorAdapter.h"
 #include "core/Settings.h"
 #include "main/FrmMain.h"
+#include "platform/DisplayPlatform.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Platform.h"
 #include "radio/DirectoryUrls.h"
@@ -90,6 +92,12 @@ int main(int argc, char** argv) {
   tw::RemoveStraySaveFiles(tw::JobListPath);
   tw::RemoveStraySaveFiles(folder + "/Snooze.dat");
 
+  // On a Wayland session: XWayland where there is one (window places and stay-on-top need it),
+  // else natively; the user's own QT_QPA_PLATFORM stands.
+  if (const tw::PlatformChoice platform = tw::ChooseDisplayPlatform(tw::CurrentDisplayEnvironment());
+      !platform.qpa_platform.empty()) {
+    ::setenv("QT_QPA_PLATFORM", platform.qpa_platform.c_str(), 1);
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tidewarden"));
   QApplication::setQuitOnLastWindowClosed(false);

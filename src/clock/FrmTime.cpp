@@ -12,6 +12,7 @@
 #include "ui/FormRuntime.h"
 #include "ui/ModTheme.h"
 #include "ui/PictureBox.h"
+#include "ui/WindowOpacity.h"
 #include "ui/clsControl.h"
 
 namespace tw {
@@ -53,7 +54,9 @@ FrmTime::FrmTime() {
   setObjectName(QStringLiteral("FrmTime"));
   setWindowTitle(QStringLiteral("小時鐘"));
   // No frame, no task bar button.
-  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+  // Natively on Wayland a window can neither place itself nor stay on top: there the clock is
+  // an ordinary window that the compositor places and the user moves by its frame.
+  setWindowFlags(RunningOnWayland() ? Qt::Window : Qt::Tool | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_DeleteOnClose);
   setMouseTracking(true);
   setFixedSize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
@@ -110,8 +113,8 @@ void FrmTime::Form_Load() {
     const QRect area = screen->geometry();
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
   }
-  // 1. Topmost.
-  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  // 1. Topmost (a Wayland client cannot ask for it).
+  if (!RunningOnWayland()) setWindowFlag(Qt::WindowStaysOnTopHint, true);
   // 2. Constant opacity for the whole window.
   SetOpacity(kClockOpacity);
   // 3. The labels.
@@ -150,7 +153,7 @@ clsControl* FrmTime::Label(int index) const {
 }
 
 void FrmTime::SetOpacity(int opacity) {
-  setWindowOpacity(opacity / 255.0);
+  SetWindowOpacity(this, opacity / 255.0);
   if (OpacityWatcher) OpacityWatcher(opacity);
 }
 

@@ -16,6 +16,7 @@
 #include "ui/Contrast.h"
 #include "ui/ModTheme.h"
 #include "ui/Resources.h"
+#include "ui/WindowOpacity.h"
 
 namespace tw {
 
@@ -63,7 +64,7 @@ frmNotes::frmNotes() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
   close_mark_->setFixedSize(mark.isNull() ? QSize(16, 16) : mark.size());
   close_mark_->installEventFilter(this);
   // Until it is loaded the window stays invisible.
-  setWindowOpacity(0.0);
+  SetWindowOpacity(this, 0.0);
   Registry().push_back(this);
 }
 
@@ -96,7 +97,7 @@ void frmNotes::Load() {
 }
 
 void frmNotes::SetOpacity(int opacity) {
-  setWindowOpacity(opacity / 255.0);
+  SetWindowOpacity(this, opacity / 255.0);
   if (OpacityWatcher) OpacityWatcher(opacity);
 }
 
