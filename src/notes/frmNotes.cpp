@@ -91,7 +91,9 @@ void frmNotes::Load() {
     const QRect g = note->frameGeometry();
     open.push_back({g.x() * tpp, g.y() * tpp, g.width() * tpp, g.height() * tpp});
   }
-  const TwipsRect place = PlaceNewNote(open, outer_w, outer_h, ScreenWidthTwips(), ScreenHeightTwips());
+  // On a small screen (or a large scale) the place can lie partly off the screen: kept on it.
+  const TwipsRect place = KeepOnScreen(PlaceNewNote(open, outer_w, outer_h, ScreenWidthTwips(), ScreenHeightTwips()),
+                                       ScreenWidthTwips(), ScreenHeightTwips());
   move(static_cast<int>(place.left / tpp), static_cast<int>(place.top / tpp));
   SetOpacity(0);
 }

@@ -118,6 +118,16 @@ TEST_F(frmNotesTest, DrawsTitleAndDecodedLinesThatStay) {
   }
 }
 
+// The place the pop-ups are given is for a wide screen; on a narrow one (or one scaled to 200 %,
+// which has half the width in the program's pixels) a note still lies wholly on it.
+TEST_F(frmNotesTest, ANoteLiesWhollyOnANarrowScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  ASSERT_LT(screen.width(), 1000) << "the test's screen is meant to be narrow";
+  frmNotes* note = Open(u"早上七點開會");
+  EXPECT_TRUE(screen.contains(QRect(note->pos(), note->size())))
+      << note->x() << "," << note->y() << " " << note->width() << "x" << note->height();
+}
+
 // The title and the note on the palette's button face keep 4.5:1, on a dark palette too.
 TEST_F(frmNotesTest, TitleAndNoteStayReadableUnderADarkPalette) {
   const QPalette saved = QApplication::palette();
