@@ -250,7 +250,8 @@ TEST_F(NoTrayE2e, HiddenStartWithoutATrayShowsTheWindowMinimisedAfterTheWait) {
     return false;
   };
   ASSERT_TRUE(WaitUntil(iconic, 25s, 100ms)) << run_->Report();
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 4s);
+  // Not before the wait (less the 5 % a coarse timer may fire early).
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 3800ms);
   run_->process().Signal(SIGTERM);
   EXPECT_TRUE(run_->process().WaitExit(10s));
 }
