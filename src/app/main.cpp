@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +25,7 @@
 #include "core/Settings.h"
 #include "main/FrmMain.h"
 #include "main/Mpris.h"
+#include "platform/DisplayPlatform.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Platform.h"
 #include "radio/DirectoryUrls.h"
@@ -114,6 +117,12 @@ int main(int argc, char** argv) {
   tw::RemoveStraySaveFiles(tw::JobListPath);
   tw::RemoveStraySaveFiles(folder + "/Snooze.dat");
 
+  // On a Wayland session: XWayland where there is one (window places and stay-on-top need it),
+  // else natively; the user's own QT_QPA_PLATFORM stands.
+  if (const tw::PlatformChoice platform = tw::ChooseDisplayPlatform(tw::CurrentDisplayEnvironment());
+      !platform.qpa_platform.empty()) {
+    ::setenv("QT_QPA_PLATFORM", platform.qpa_platform.c_str(), 1);
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tidewarden"));
   QApplication::setQuitOnLastWindowClosed(false);

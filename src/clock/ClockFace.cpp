@@ -170,6 +170,25 @@ QPoint DialPoint(int centre, double distance, double degrees) {
 void DrawDial(QImage& surface, int centre, int hour, int minute, int second) {
   surface.fill(ToQColor(kClockFaceColour));
   const QRgb black = qRgb(0, 0, 0);
+  if (surface.devicePixelRatio() != 1.0) {
+    // A scaled screen: the same dots, marks and one-pixel hands, with the hands' steps in the
+    // screen's own finer pixels.
+    QPainter p(&surface);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int a = 0; a <= 360; a += 6) p.fillRect(QRect(DialPoint(centre, kDialRadius, a), QSize(1, 1)), QColor(black));
+    for (int a = 0; a <= 360; a += 30) {
+      p.fillRect(QRect(DialPoint(centre, kDialRadius, a) - QPoint(1, 1), QSize(3, 3)), QColor(black));
+    }
+    const QPointF c(centre + 0.5, centre + 0.5);
+    const auto hand = [&](double length, double degrees, QRgb colour) {
+      p.setPen(QPen(QColor(colour), 1.0, Qt::SolidLine, Qt::SquareCap));
+      p.drawLine(c, QPointF(DialPoint(centre, length, degrees)) + QPointF(0.5, 0.5));
+    };
+    hand(kDialRadius / 1.4, (hour - 3) * 30.0, black);
+    hand(kDialRadius, (minute - 15) * 6.0, qRgb(0, 0, 255));
+    hand(kDialRadius, (second - 15) * 6.0, qRgb(255, 0, 0));
+    return;
+  }
   for (int a = 0; a <= 360; a += 6) {
     const QPoint p = DialPoint(centre, kDialRadius, a);
     SetPixelClipped(surface, p.x(), p.y(), black);

@@ -13,6 +13,7 @@
 #include "ui/FormRuntime.h"
 #include "ui/ModTheme.h"
 #include "ui/PictureBox.h"
+#include "ui/WindowOpacity.h"
 #include "ui/clsControl.h"
 
 namespace tw {
@@ -57,11 +58,13 @@ FrmTime::FrmTime() {
   setObjectName(QStringLiteral("FrmTime"));
   setWindowTitle(tr("小時鐘"));
   // No frame, no task bar button.
-  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+  // Natively on Wayland a window can neither place itself nor stay on top: there the clock is
+  // an ordinary window that the compositor places and the user moves by its frame.
+  setWindowFlags(RunningOnWayland() ? Qt::Window : Qt::Tool | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_DeleteOnClose);
   setMouseTracking(true);
   setFixedSize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
-  surface_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+  surface_ = CreateMemDC(width(), height(), devicePixelRatioF());  // as sharp as the screen
   surface_.fill(ToQColor(kClockFaceColour));
 
   wPw1 = DigitStrip();
@@ -114,8 +117,8 @@ void FrmTime::Form_Load() {
     const QRect area = screen->geometry();
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
   }
-  // 1. Topmost.
-  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  // 1. Topmost (a Wayland client cannot ask for it).
+  if (!RunningOnWayland()) setWindowFlag(Qt::WindowStaysOnTopHint, true);
   // 2. Constant opacity for the whole window.
   SetOpacity(kClockOpacity);
   // 3. The labels.
@@ -154,7 +157,7 @@ clsControl* FrmTime::Label(int index) const {
 }
 
 void FrmTime::SetOpacity(int opacity) {
-  setWindowOpacity(opacity / 255.0);
+  SetWindowOpacity(this, opacity / 255.0);
   if (OpacityWatcher) OpacityWatcher(opacity);
 }
 

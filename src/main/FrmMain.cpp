@@ -1,11 +1,13 @@
 #include "FrmMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <filesystem>
 
 #include "clock/FrmTime.h"
@@ -22,7 +24,9 @@
 #include "ui/AccessibleText.h"
 #include "ui/DrawJobRow.h"
 #include "ui/FormRuntime.h"
+#include "ui/Contrast.h"
 #include "ui/JobKindIcons.h"
+#include "ui/ShowMinimised.h"
 #include "ui/ModTheme.h"
 #include "ui/Resources.h"
 #include "ui/WindowIcons.h"
@@ -98,10 +102,11 @@ void ShowWarning(const std::u16string& text) {
 // change tries the save again.
 void ShowSaveProblem(SavedFile, const std::u16string& text) { ShowWarning(text); }
 
-// One status line text: blue, with a wheat glow and a white shadow.
-void DrawStatusText(QImage& dc, const std::u16string& text) {
-  DrawShadowText(dc, Q(text), 1, 0, 0xFF0000FF, 0xFFF5DEB3, 0xFFFFFFFF,
-                 QStringLiteral("Arial Unicode MS"), 12, kFontBold);
+// One status line text: blue, with a wheat glow and a white shadow; lighter on a dark
+// background, so that it stays readable there.
+void DrawStatusText(QImage& dc, const std::u16string& text, uint32_t background) {
+  const ShadowColours c = ReadableShadowColours({0xFF0000FF, 0xFFF5DEB3, 0xFFFFFFFF}, background);
+  DrawShadowText(dc, Q(text), 1, 0, c.main, c.glow, c.shadow, QStringLiteral("Arial Unicode MS"), 12, kFontBold);
 }
 
 // Runs a menu built from the items, command 1 the default; the chosen command or 0. At the
@@ -215,6 +220,7 @@ FrmMain::FrmMain(SingleInstanceLock* instance_lock)
   scheduler_->SetSnooze(&snooze_);
   playback_->SetSystemOutput(&system_output_);
   connect(alarm_.get(), &AlarmControl::Changed, this, &FrmMain::UpdateTrayTip);
+  connect(alarm_.get(), &AlarmControl::Changed, this, &FrmMain::UpdateTrayMenu);
   connect(alarm_.get(), &AlarmControl::ShowMainWindow, this, &FrmMain::ShowFromElsewhere);
   for (QTimer* timer : {&tmrJob, &tmrDue}) connect(timer, &QTimer::timeout, this, &FrmMain::SchedulerPass);
   connect(&TimerSet, &QTimer::timeout, this, &FrmMain::TimerSet_Timer);
@@ -264,6 +270,8 @@ void FrmMain::Load() {
   clsIcon.IconTip(App::Title());
   connect(&clsIcon, &clsNotifyIcon::LButtonDown, this, [this] { FormMin(); });
   connect(&clsIcon, &clsNotifyIcon::RButtonDown, this, [this] { IconMenuClick(); });
+  UpdateTrayMenu();
+  clsIcon.SetContextMenu(tray_menu_.Menu());
   // A tray that appears later takes a window that could only be minimised so far.
   connect(&clsIcon, &clsNotifyIcon::TrayAvailableChanged, this, [this](bool available) {
     if (available && clsIcon.Added() && isMinimized()) hide();
@@ -355,9 +363,20 @@ void FrmMain::Load() {
 }
 
 void FrmMain::ShowAtStart() {
-  if (StartHidden && clsIcon.TrayAvailable()) {
+  // At login the tray may come up after the program: for a while the window waits hidden for
+  // it, and only then is shown where no tray has come (minimised, so it stays reachable).
+  tray_wait_.setSingleShot(true);
+  const int wait_seconds = std::clamp(ReadSettingInt(u"TrayWaitSeconds", IniPath).value_or(30), 0, 600);
+  tray_wait_.setInterval(wait_seconds * 1000);
+  connect(&tray_wait_, &QTimer::timeout, this, [this] {
+    if (clsIcon.Added() && !clsIcon.TrayAvailable() && !isVisible() && !editing_ && !shut_down_) {
+      ShowMinimised(this);
+    }
+  });
+  tray_wait_.start();
+  if (StartHidden) {
     clsIcon.IconAdd();
-    return;  // never shown: in the tray from the start
+    return;  // never shown: in the tray from the start, or as soon as it comes
   }
   show();
 }
@@ -466,8 +485,22 @@ void FrmMain::OptionsMenu(std::optional<QPoint> at) {
   }
 }
 
-void FrmMain::IconMenuClick() {
-  switch (RunMenu(TrayMenuItems(TimeForm, alarm_->TrayState()), this)) {
+void FrmMain::IconMenuClick() { TrayMenuCommand(RunMenu(TrayMenuItems(TimeForm, alarm_->TrayState()), this)); }
+
+void FrmMain::UpdateTrayMenu() {
+  tray_menu_.ClearMenu();
+  for (const MenuItemSpec& item : TrayMenuItems(TimeForm, alarm_->TrayState())) {
+    tray_menu_.AddMenuItem(Q(item.text), item.flags, item.command);
+  }
+  tray_menu_.SetMenuDefItem(1, false);
+  for (QAction* action : tray_menu_.Menu()->actions()) {
+    const int command = action->data().toInt();
+    if (command != 0) connect(action, &QAction::triggered, this, [this, command] { TrayMenuCommand(command); });
+  }
+}
+
+void FrmMain::TrayMenuCommand(int command) {
+  switch (command) {
     case kTrayStopAlarm:
       alarm_->StopAlarm();
       break;
@@ -509,6 +542,7 @@ void FrmMain::SwitchClock() {
     HideDesktopClock();
   }
   WriteIniValue(u"Setting", u"TimeForm", TimeForm, IniPath);
+  UpdateTrayMenu();
 }
 
 void FrmMain::UpdateTrayTip() {
@@ -586,7 +620,7 @@ void FrmMain::TimerSet_Timer() {
                         run_notice_,
                         alarm_->StatusSnoozeText()};
   const std::u16string status = StatusLineText(in);
-  DrawStatusText(picStatusBar->hDC(), status);
+  DrawStatusText(picStatusBar->hDC(), status, TranslateColor(picStatusBar->BackColor()));
   picStatusBar->Refresh();
   SetAccessibleText(picStatusBar, Q(status));
   // A snooze that ran or was dropped by a pass.
@@ -633,7 +667,7 @@ void FrmMain::FormMin() {
   if (isVisible() && !isMinimized()) {
     clsIcon.IconAdd();
     // Without a tray the icon waits for one; until then the window stays on the task bar.
-    if (clsIcon.TrayAvailable()) hide();
+    if (clsIcon.TrayAvailable() || tray_wait_.isActive()) hide();
     else showMinimized();
   } else {
     showNormal();

@@ -22,6 +22,7 @@
 #include "ui/PictureBox.h"
 #include "ui/clsLictView.h"
 #include "ui/clsNotifyIcon.h"
+#include "ui/clsPopupMenu.h"
 #include "ui/clsProgress.h"
 #include "ui/clsToolbar.h"
 
@@ -56,8 +57,7 @@ class FrmMain : public QWidget {
   // The load handler: builds the window's controls, loads the job table and starts the
   // scheduler. The window is shown afterwards (ShowAtStart).
   void Load();
-  // Shows the window after Load, or, when StartHidden is set and a tray exists, puts the
-  // program in the tray.
+  // Shows the window after Load, or, when StartHidden is set, puts the program in the tray.
   void ShowAtStart();
   // A second start asked for the window: shown, restored, raised, on the task bar.
   void ShowFromElsewhere();
@@ -92,7 +92,8 @@ class FrmMain : public QWidget {
   void RequestExit();
   bool ExitRequested = false;
 
-  // Set by start-up from --hidden: start hidden in the tray when a tray exists, shown otherwise.
+  // Set by start-up from --hidden: start hidden in the tray, also when the tray comes later;
+  // shown (minimised) when no tray has come within "TrayWaitSeconds" of the start.
   bool StartHidden = false;
 
   // Whether a failed save of the job table or the settings is told (once until a save
@@ -161,6 +162,10 @@ class FrmMain : public QWidget {
   // Space: the visible one of the play and stop buttons.
   void PlayOrStop();
   void IconMenuClick();
+  // What the tray menu's command does, from the program's own menu or the icon's D-Bus menu.
+  void TrayMenuCommand(int command);
+  // The tray icon's D-Bus menu follows the tray menu's items (the clock switch, the alarm).
+  void UpdateTrayMenu();
   // The desktop clock switch of both menus; writes "TimeForm".
   void SwitchClock();
   // The tray icon's tip follows the sounding job and the pending snooze.
@@ -194,6 +199,8 @@ class FrmMain : public QWidget {
   clsProgress SliderH_;
   clsProgress SliderVolH_;
   clsNotifyIcon clsIcon;
+  clsPopupMenu tray_menu_;  // the tray menu as StatusNotifier hosts show it
+  QTimer tray_wait_;  // from the start: how long a tray still may come before the window shows
 
   QTimer tmrJob;
   QTimer tmrDue;  // the nearest job's moment, when it comes before tmrJob's next tick

@@ -75,8 +75,8 @@ MenuItemSpec ClockItem(int time_form, int command) {
 std::vector<MenuItemSpec> OptionsMenuItems(int song_loop, int start_play, int time_form) {
   return {SwitchOn(song_loop) ? MenuItemSpec{u"關閉連續播放音樂", kMenuChecked, 1}
                               : MenuItemSpec{u"開啟連續播放音樂", 0, 1},
-          SwitchOn(start_play) ? MenuItemSpec{u"關閉 Windows 啟動後自動執行", kMenuChecked, 2}
-                               : MenuItemSpec{u"開啟 Windows 啟動後自動執行", 0, 2},
+          SwitchOn(start_play) ? MenuItemSpec{u"關閉登入後自動執行", kMenuChecked, 2}
+                               : MenuItemSpec{u"開啟登入後自動執行", 0, 2},
           ClockItem(time_form, 3)};
 }
 

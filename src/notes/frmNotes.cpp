@@ -14,8 +14,10 @@
 #include "notes/NoteRules.h"
 #include "ui/AccessibleText.h"
 #include "ui/FormRuntime.h"
+#include "ui/Contrast.h"
 #include "ui/ModTheme.h"
 #include "ui/Resources.h"
+#include "ui/WindowOpacity.h"
 
 namespace tw {
 
@@ -56,7 +58,7 @@ frmNotes::frmNotes() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
   const int client_w = TwipsToPixels(kClientWidthTwips);
   const int client_h = TwipsToPixels(kClientHeightTwips);
   setFixedSize(client_w + 2 * kBorderPixels, client_h + 2 * kBorderPixels);
-  surface_ = QImage(client_w, client_h, QImage::Format_ARGB32_Premultiplied);
+  surface_ = CreateMemDC(client_w, client_h, devicePixelRatioF());  // as sharp as the screen
   surface_.fill(ToQColor(kSysButtonFace));
 
   close_mark_ = new QLabel(this);
@@ -65,7 +67,7 @@ frmNotes::frmNotes() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
   close_mark_->setFixedSize(mark.isNull() ? QSize(16, 16) : mark.size());
   close_mark_->installEventFilter(this);
   // Until it is loaded the window stays invisible.
-  setWindowOpacity(0.0);
+  SetWindowOpacity(this, 0.0);
   Registry().push_back(this);
 }
 
@@ -82,7 +84,7 @@ void frmNotes::Load() {
   loaded_ = true;
   HandCursor = QCursor(Qt::PointingHandCursor);
   close_mark_->setCursor(HandCursor);
-  close_mark_->move(kBorderPixels + surface_.width() - close_mark_->width() - 5, kBorderPixels + 5);
+  close_mark_->move(kBorderPixels + TwipsToPixels(kClientWidthTwips) - close_mark_->width() - 5, kBorderPixels + 5);
 
   const double tpp = TwipsPerPixel();
   const double outer_w = kClientWidthTwips + 2 * kBorderPixels * tpp;
@@ -92,22 +94,28 @@ void frmNotes::Load() {
     const QRect g = note->frameGeometry();
     open.push_back({g.x() * tpp, g.y() * tpp, g.width() * tpp, g.height() * tpp});
   }
-  const TwipsRect place = PlaceNewNote(open, outer_w, outer_h, ScreenWidthTwips(), ScreenHeightTwips());
+  // On a small screen (or a large scale) the place can lie partly off the screen: kept on it.
+  const TwipsRect place = KeepOnScreen(PlaceNewNote(open, outer_w, outer_h, ScreenWidthTwips(), ScreenHeightTwips()),
+                                       ScreenWidthTwips(), ScreenHeightTwips());
   move(static_cast<int>(place.left / tpp), static_cast<int>(place.top / tpp));
   SetOpacity(0);
 }
 
 void frmNotes::SetOpacity(int opacity) {
-  setWindowOpacity(opacity / 255.0);
+  SetWindowOpacity(this, opacity / 255.0);
   if (OpacityWatcher) OpacityWatcher(opacity);
 }
 
 void frmNotes::FormTime(const std::u16string& note_text, const std::u16string& title) {
   surface_.fill(ToQColor(kSysButtonFace));
-  DrawShadowText(surface_, Q(title), 2, 2, kIndigo, kWheat, kWhite, QStringLiteral("Arial Unicode MS"), 12,
-                 kFontBold);
-  DrawShadowText(surface_, Q(DecodeNoteText(note_text)), 5, 20, kBlack, kWheat, kWhite,
-                 QStringLiteral("Arial Unicode MS"), 16, kFontBold);
+  // On the palette's button face: under a dark palette the texts turn light.
+  const uint32_t face = TranslateColor(kSysButtonFace);
+  const ShadowColours title_colours = ReadableShadowColours({kIndigo, kWheat, kWhite}, face);
+  const ShadowColours note_colours = ReadableShadowColours({kBlack, kWheat, kWhite}, face);
+  DrawShadowText(surface_, Q(title), 2, 2, title_colours.main, title_colours.glow, title_colours.shadow,
+                 QStringLiteral("Arial Unicode MS"), 12, kFontBold);
+  DrawShadowText(surface_, Q(DecodeNoteText(note_text)), 5, 20, note_colours.main, note_colours.glow,
+                 note_colours.shadow, QStringLiteral("Arial Unicode MS"), 16, kFontBold);
   // A screen reader reads the note as its text (its lines as lines), the title as its description.
   setAccessibleDescription(Q(title));
   SetAccessibleText(this, Q(DecodeNoteText(note_text)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

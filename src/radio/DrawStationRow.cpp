@@ -4,6 +4,7 @@
 
 #include "core/Number.h"
 #include "core/Text.h"
+#include "ui/Contrast.h"
 #include "ui/ModTheme.h"
 
 namespace tw {
@@ -24,10 +25,11 @@ QString Shown(const std::u16string& s) {
   return QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
-void Text(QImage& dc, const QString& text, double x, double y, uint32_t colour) {
+// A text on the row's frame colour (base): made readable there when the palette darkens it.
+void Text(QImage& dc, const QString& text, double x, double y, uint32_t colour, uint32_t base) {
   static const QString kFontName = QStringLiteral("Arial Unicode MS");
-  DrawShadowText(dc, text, x, y, colour, kGlowColour, kShadowColour, kFontName, kFontSize,
-                 kFontBold);
+  const ShadowColours c = ReadableShadowColours({colour, kGlowColour, kShadowColour}, base);
+  DrawShadowText(dc, text, x, y, c.main, c.glow, c.shadow, kFontName, kFontSize, kFontBold);
 }
 
 }  // namespace
@@ -35,23 +37,26 @@ void Text(QImage& dc, const QString& text, double x, double y, uint32_t colour) 
 void PaintStationRow(QImage& dc, const StationRow& row, int item, bool selected,
                      uint32_t back_colour) {
   if (dc.isNull()) return;
-  const int w = dc.width();
-  const int h = dc.height();
+  // In the row's own pixels; a surface for a scaled screen has more of them.
+  const int w = static_cast<int>(dc.width() / dc.devicePixelRatio());
+  const int h = static_cast<int>(dc.height() / dc.devicePixelRatio());
   AlphaFill(dc, 0, 0, w, h, kRowFill);
+  uint32_t base;
   if (selected) {
-    DrawGlassBox(dc, 0, 0, w - 1, h - 1, kWhite, MixColor(RGB(128, 208, 224), back_colour, 150));
+    base = MixColor(RGB(128, 208, 224), back_colour, 150);
+    DrawGlassBox(dc, 0, 0, w - 1, h - 1, kWhite, base);
   } else {
-    const uint32_t base = item % 2 != 0 ? MixColor(RGB(243, 243, 243), back_colour, 255)
-                                        : MixColor(RGB(247, 247, 247), back_colour, 150);
+    base = item % 2 != 0 ? MixColor(RGB(243, 243, 243), back_colour, 255)
+                         : MixColor(RGB(247, 247, 247), back_colour, 150);
     // Two pixels wider than the row: its right edge falls outside, so the row runs on.
     DrawGradientBox(dc, 0, 0, w + 2, h - 1, kWhite, base);
   }
   // The text routine doubles its x argument. Every text comes from a directory's page, so none
   // keeps a bidirectional control that would show its characters in another order.
-  Text(dc, Shown(row.name), 2, 0, kNameColour);
+  Text(dc, Shown(row.name), 2, 0, kNameColour, base);
   Text(dc, QStringLiteral("[ ") + Shown(row.type) + QStringLiteral(" ] ") + Shown(row.bitRate), 8,
-       19, kTypeColour);
-  Text(dc, Shown(row.listeners), RoundHalfEven(w / 2.0 - 65), 19, kListenersColour);
+       19, kTypeColour, base);
+  Text(dc, Shown(row.listeners), RoundHalfEven(w / 2.0 - 65), 19, kListenersColour, base);
 }
 
 void DrawStationRow(const LvCustomDraw* record, int32_t& result, const clsLictView& list,
@@ -77,7 +82,7 @@ void DrawStationRow(const LvCustomDraw* record, int32_t& result, const clsLictVi
   row.listeners = list.text(item, 4).toStdU16String();
   row.extra = list.text(item, 5).toStdU16String();
 
-  QImage surface = CreateMemDC(target.width(), target.height());
+  QImage surface = CreateMemDC(target.width(), target.height(), record->painter->device()->devicePixelRatioF());
   if (surface.isNull()) return;
   PaintStationRow(surface, row, item, list.Selected(item), back_colour);
   record->painter->drawImage(target.topLeft(), surface);

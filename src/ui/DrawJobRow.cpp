@@ -1,12 +1,14 @@
 #include "DrawJobRow.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 
 #include "core/DateTime.h"
 #include "core/RepeatText.h"
 #include "core/Text.h"
+#include "ui/Contrast.h"
 #include "ui/JobKindIcons.h"
 #include "ui/ModTheme.h"
 
@@ -25,9 +27,51 @@ const QString kUnderline = QStringLiteral("___________________________________")
 
 QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
-float Text(QImage& dc, const QString& text, double x, double y, uint32_t colour) {
-  static const QString kFontName = QStringLiteral("Arial Unicode MS");
-  return DrawShadowText(dc, text, x, y, colour, kGlowColour, kShadowColour, kFontName, kFontSize, kFontBold);
+const QString kFontName = QStringLiteral("Arial Unicode MS");
+// The smallest size a text that does not fit is drawn at before it is cut with an ellipsis.
+constexpr double kMinFontSize = 10;
+// Room kept free at the row's right edge: the text's halo and the frame.
+constexpr double kRightMargin = 4;
+
+// The row's width in the row's own pixels (the surface may be drawn at a higher density).
+double RowWidth(const QImage& dc) { return dc.deviceIndependentSize().width(); }
+
+// How wide the text draws at that size, halo included.
+double TextWidth(const QImage& dc, const QString& text, double size) {
+  const QFontMetricsF metrics(ShadowTextFont(kFontName, size, kFontBold), &dc);
+  return metrics.horizontalAdvance(text) + 1;
+}
+
+}  // namespace
+
+RowText FitRowText(const QImage& dc, const QString& text, double x) {
+  const double room = RowWidth(dc) - 2 * x - kRightMargin;
+  RowText fit{text, kFontSize};
+  while (fit.size > kMinFontSize && TextWidth(dc, text, fit.size) > room) fit.size -= 1;
+  if (TextWidth(dc, text, fit.size) > room) {
+    const QFontMetricsF metrics(ShadowTextFont(kFontName, fit.size, kFontBold), &dc);
+    fit.text = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, room - 1));
+  }
+  return fit;
+}
+
+namespace {
+
+// A text on the row's frame colour (base): made readable there when the palette darkens it.
+float Text(QImage& dc, const QString& text, double x, double y, uint32_t colour, uint32_t base) {
+  const RowText fit = FitRowText(dc, text, x);
+  // A smaller text keeps the middle of its line.
+  const double top = y + (kFontSize - fit.size) / 2;
+  const ShadowColours c = ReadableShadowColours({colour, kGlowColour, kShadowColour}, base);
+  return DrawShadowText(dc, fit.text, x, top, c.main, c.glow, c.shadow, kFontName, fit.size, kFontBold);
+}
+
+// The line under the name: as many underscores as fit, up to its 35.
+QString Underline(const QImage& dc, double x) {
+  QString line = kUnderline;
+  const double room = RowWidth(dc) - 2 * x - kRightMargin;
+  while (line.size() > 1 && TextWidth(dc, line, kFontSize) > room) line.chop(1);
+  return line;
 }
 
 const ClsIcon* KindIcon(int32_t media_type) {
@@ -43,16 +87,21 @@ const ClsIcon* KindIcon(int32_t media_type) {
 }  // namespace
 
 void PaintJobRow(QImage& dc, const ScheduleJob* job, int row, bool selected) {
-  const int w = dc.width();
-  const int h = dc.height();
+  // In the row's own pixels; a surface for a scaled screen has more of them.
+  const int w = static_cast<int>(dc.width() / dc.devicePixelRatio());
+  const int h = static_cast<int>(dc.height() / dc.devicePixelRatio());
   if (dc.isNull()) return;
   AlphaFill(dc, 0, 0, w, h, kRowFill);
+  uint32_t base;
   if (selected) {
-    DrawGlassBox(dc, 0, 0, w - 1, h - 1, kWhite, MixColor(RGB(128, 208, 224), kSysButtonFace, 150));
+    base = MixColor(RGB(128, 208, 224), kSysButtonFace, 150);
+    DrawGlassBox(dc, 0, 0, w - 1, h - 1, kWhite, base);
   } else if (row % 2 != 0) {
-    DrawGradientBox(dc, 0, 0, w, h - 1, kWhite, MixColor(RGB(243, 243, 243), kSysButtonFace, 255));
+    base = MixColor(RGB(243, 243, 243), kSysButtonFace, 255);
+    DrawGradientBox(dc, 0, 0, w, h - 1, kWhite, base);
   } else {
-    DrawGradientBox(dc, 0, 0, w, h - 1, kWhite, MixColor(RGB(247, 247, 247), kSysButtonFace, 150));
+    base = MixColor(RGB(247, 247, 247), kSysButtonFace, 150);
+    DrawGradientBox(dc, 0, 0, w, h - 1, kWhite, base);
   }
   if (job == nullptr) return;
 
@@ -60,12 +109,12 @@ void PaintJobRow(QImage& dc, const ScheduleJob* job, int row, bool selected) {
   (job->Enabled ? EnabledIcon : DisabledIcon).Draw(dc, 55, 60, 0);
   if (const ClsIcon* kind = KindIcon(job->MediaType)) kind->Draw(dc, 3, 3, 0);
 
-  Text(dc, Q(WithoutBidiControls(job->Name)), 38, -1, kValueColour);
-  Text(dc, kUnderline, 38, 3, kValueColour);
+  Text(dc, Q(WithoutBidiControls(job->Name)), 38, -1, kValueColour, base);
+  Text(dc, Underline(dc, 38), 38, 3, kValueColour, base);
   // A label longer than the four characters of Chinese (English) pushes its value right.
-  auto label_and_value = [&dc](const QString& label, const std::u16string& value, double y) {
-    const float width = Text(dc, label, 38, y + 1, kLabelColour);
-    Text(dc, Q(value), std::max(75.0, (76.0 + width + 8.0) / 2.0), y, kValueColour);
+  auto label_and_value = [&dc, base](const QString& label, const std::u16string& value, double y) {
+    const float width = Text(dc, label, 38, y + 1, kLabelColour, base);
+    Text(dc, Q(value), std::max(75.0, (76.0 + width + 8.0) / 2.0), y, kValueColour, base);
   };
   label_and_value(QCoreApplication::translate("tw::DrawJobRow", "最後執行"), LastRunText(*job), 21);
   label_and_value(QCoreApplication::translate("tw::DrawJobRow", "下次執行"), NextRunText(*job), 41);
@@ -90,11 +139,11 @@ void DrawJobRow(const LvCustomDraw* record, int32_t& result, const clsLictView& 
   const ScheduleJob* job =
       (at >= 0 && static_cast<size_t>(at) < Jobs.size()) ? &Jobs[static_cast<size_t>(at)] : nullptr;
 
-  QImage surface = CreateMemDC(target.width(), target.height());
+  QImage surface = CreateMemDC(target.width(), target.height(), record->painter->device()->devicePixelRatioF());
   if (surface.isNull()) return;
   PaintJobRow(surface, job, row, list.Selected(row));
   // The row with the keyboard focus, while the list has it.
-  if (record->state & kCdisFocus) DrawFocusMark(surface, 1, 1, surface.width() - 2, surface.height() - 2, kFocusColour);
+  if (record->state & kCdisFocus) DrawFocusMark(surface, 1, 1, target.width() - 2, target.height() - 2, kFocusColour);
   record->painter->drawImage(target.topLeft(), surface);
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/Number.h"
@@ -88,11 +89,27 @@ bool PrepareSurface(QImage& dc) {
   }
 }
 
-// Pixel writes clipped to the surface (opaque pixels are the same in every 32-bit format).
-void PutRaw(QImage& dc, int x, int y, QRgb value) {
-  if (x < 0 || y < 0 || x >= dc.width() || y >= dc.height()) return;
-  reinterpret_cast<QRgb*>(dc.scanLine(y))[x] = value;
+// Surfaces drawn at a device pixel ratio above 1 (a scaled screen) keep their coordinates in
+// the surface's own pixels: the device pixels of the logical pixel x are [Dev(x), Dev(x + 1)),
+// so that a line one pixel wide is as wide as the screen scales it, with nothing in between.
+int Dev(int logical, double ratio) {
+  return ratio == 1.0 ? logical : static_cast<int>(std::ceil(logical * ratio - 1e-9));
 }
+
+// Fills the device pixels of the logical rectangle [x0, x1) x [y0, y1), clipped to the surface.
+void FillLogical(QImage& dc, int x0, int y0, int x1, int y1, QRgb value) {
+  const double r = dc.devicePixelRatio();
+  const int dx0 = std::max(Dev(x0, r), 0);
+  const int dx1 = std::min(Dev(x1, r), dc.width());
+  const int dy1 = std::min(Dev(y1, r), dc.height());
+  for (int py = std::max(Dev(y0, r), 0); py < dy1; ++py) {
+    QRgb* line = reinterpret_cast<QRgb*>(dc.scanLine(py));
+    if (dx1 > dx0) std::fill(line + dx0, line + dx1, value);
+  }
+}
+
+// Pixel writes clipped to the surface (opaque pixels are the same in every 32-bit format).
+void PutRaw(QImage& dc, int x, int y, QRgb value) { FillLogical(dc, x, y, x + 1, y + 1, value); }
 
 // One rectangle outline of the pen colour from (x0, y0) to (x1, y1), right and bottom
 // exclusive, with its inside taken from fill_row(row). With cut_corners the four corner pixels
@@ -101,19 +118,20 @@ template <typename FillRow>
 void PaintBox(QImage& dc, int ox, int oy, int x0, int y0, int x1, int y1, QRgb pen, bool cut_corners,
               FillRow fill_row) {
   if (x1 <= x0 || y1 <= y0) return;
+  const double r = dc.devicePixelRatio();
   for (int yy = y0; yy < y1; ++yy) {
-    const int py = oy + yy;
-    if (py < 0 || py >= dc.height()) continue;
-    // One look-up of the line per row: scanLine checks for a shared copy each time it is asked.
-    QRgb* line = reinterpret_cast<QRgb*>(dc.scanLine(py));
     const bool edge_row = yy == y0 || yy == y1 - 1;
     const QRgb inside = (edge_row || x1 - x0 < 3) ? pen : fill_row(yy);
-    for (int xx = x0; xx < x1; ++xx) {
-      const int px = ox + xx;
-      if (px < 0 || px >= dc.width()) continue;
-      const bool edge = edge_row || xx == x0 || xx == x1 - 1;
-      if (cut_corners && edge_row && (xx == x0 || xx == x1 - 1)) continue;
-      line[px] = edge ? pen : inside;
+    const int py1 = std::min(Dev(oy + yy + 1, r), dc.height());
+    for (int py = std::max(Dev(oy + yy, r), 0); py < py1; ++py) {
+      // One look-up of the line per row: scanLine checks for a shared copy each time it is asked.
+      QRgb* line = reinterpret_cast<QRgb*>(dc.scanLine(py));
+      for (int xx = x0; xx < x1; ++xx) {
+        const bool edge = edge_row || xx == x0 || xx == x1 - 1;
+        if (cut_corners && edge_row && (xx == x0 || xx == x1 - 1)) continue;
+        const int px1 = std::min(Dev(ox + xx + 1, r), dc.width());
+        for (int px = std::max(Dev(ox + xx, r), 0); px < px1; ++px) line[px] = edge ? pen : inside;
+      }
     }
   }
 }
@@ -134,25 +152,19 @@ QColor ToQColor(uint32_t colour) {
 
 uint32_t FromQColor(const QColor& colour) { return RGB(colour.red(), colour.green(), colour.blue()); }
 
-QImage CreateMemDC(int width, int height) {
+QImage CreateMemDC(int width, int height, double device_pixel_ratio) {
   if (width <= 0 || height <= 0) return QImage();
-  QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
+  const double r = device_pixel_ratio > 0 ? device_pixel_ratio : 1.0;
+  QImage img(Dev(width, r), Dev(height, r), QImage::Format_ARGB32_Premultiplied);
   if (img.isNull()) return QImage();
+  img.setDevicePixelRatio(r);
   img.fill(Qt::transparent);
   return img;
 }
 
 bool AlphaFill(QImage& dc, int x, int y, int width, int height, uint32_t colour) {
   if (width <= 0 || height <= 0 || !PrepareSurface(dc)) return false;
-  const QRgb px = Pixel(TranslateColor(colour));
-  const int x0 = std::max(x, 0);
-  const int y0 = std::max(y, 0);
-  const int x1 = std::min(x + width, dc.width());
-  const int y1 = std::min(y + height, dc.height());
-  for (int yy = y0; yy < y1; ++yy) {
-    QRgb* line = reinterpret_cast<QRgb*>(dc.scanLine(yy));
-    std::fill(line + x0, line + std::max(x0, x1), px);
-  }
+  FillLogical(dc, x, y, x + width, y + height, Pixel(TranslateColor(colour)));
   return true;
 }
 
@@ -178,7 +190,7 @@ void DrawFocusMark(QImage& dc, int x, int y, int width, int height, uint32_t col
   const QRgb pen = Pixel(TranslateColor(colour));
   auto dot = [&](int px, int py) {
     if (((px - x) + (py - y)) % 2 != 0) return;
-    if (px >= 0 && py >= 0 && px < dc.width() && py < dc.height()) dc.setPixel(px, py, pen);
+    PutRaw(dc, px, py, pen);
   };
   for (int i = 0; i < width; ++i) {
     dot(x + i, y);

@@ -34,8 +34,9 @@ constexpr uint32_t RGB(int r, int g, int b) {
 }
 
 // A w x h surface, or a null image when w or h is not positive or memory is short. Its pixels
-// start transparent.
-QImage CreateMemDC(int width, int height);
+// start transparent. At a device pixel ratio above 1 it has that many more pixels each way and
+// every routine here still takes its coordinates in w x h.
+QImage CreateMemDC(int width, int height, double device_pixel_ratio = 1.0);
 
 // Fills the area with the colour, opaque. False when the area is empty or the surface is null.
 bool AlphaFill(QImage& dc, int x, int y, int width, int height, uint32_t colour);

@@ -60,9 +60,12 @@ QImage& PictureBox::hDC() {
 }
 
 void PictureBox::SyncSurface() {
-  const QSize size(std::max(1, width()), std::max(1, height()));
-  if (surface_.size() == size) return;
-  QImage grown(size, QImage::Format_ARGB32_Premultiplied);
+  // As large as the box in the screen's own pixels: on a scaled screen what is drawn here is as
+  // sharp as the screen, and is still drawn in the box's coordinates.
+  const double ratio = devicePixelRatioF();
+  const QSize logical(std::max(1, width()), std::max(1, height()));
+  if (surface_.deviceIndependentSize().toSize() == logical && surface_.devicePixelRatio() == ratio) return;
+  QImage grown = CreateMemDC(logical.width(), logical.height(), ratio);
   grown.fill(ToQColor(back_color_));
   if (!surface_.isNull()) {
     QPainter p(&grown);
@@ -73,8 +76,11 @@ void PictureBox::SyncSurface() {
 }
 
 void PictureBox::Cls() {
-  const QSize size(std::max(1, width()), std::max(1, height()));
-  if (surface_.size() != size) surface_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  const double ratio = devicePixelRatioF();
+  const QSize logical(std::max(1, width()), std::max(1, height()));
+  if (surface_.deviceIndependentSize().toSize() != logical || surface_.devicePixelRatio() != ratio) {
+    surface_ = CreateMemDC(logical.width(), logical.height(), ratio);
+  }
   surface_.fill(ToQColor(back_color_));
 }
 

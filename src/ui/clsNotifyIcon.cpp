@@ -11,6 +11,9 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QGuiApplication>
+#include <QIconEngine>
+#include <QMenu>
+#include <QPainter>
 #include <QWidget>
 #include <cstdlib>
 #include <functional>
@@ -32,6 +35,34 @@ xcb_atom_t InternAtom(xcb_connection_t* c, const QByteArray& name) {
   std::free(reply);
   return atom;
 }
+
+// The program's picture under the themed icon name a StatusNotifier host looks up first.
+class NamedIconEngine : public QIconEngine {
+ public:
+  NamedIconEngine(QIcon picture, QString name) : picture_(std::move(picture)), name_(std::move(name)) {}
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    picture_.paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return picture_.pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return picture_.pixmap(size, scale, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return picture_.actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return picture_.availableSizes(mode, state);
+  }
+  QString iconName() override { return name_; }
+  QString key() const override { return QStringLiteral("tidewarden-named"); }
+  QIconEngine* clone() const override { return new NamedIconEngine(picture_, name_); }
+
+ private:
+  QIcon picture_;
+  QString name_;
+};
 
 }  // namespace
 
@@ -130,7 +161,7 @@ void clsNotifyIcon::IconInit(QWidget* owner) {
   if (initialised_) return;
   initialised_ = true;
   owner_ = owner;
-  picture_ = LoadResIcon(QStringLiteral("AAA"));
+  picture_ = QIcon(new NamedIconEngine(LoadResIcon(QStringLiteral("AAA")), QStringLiteral("tidewarden")));
   if (auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
     if (xcb_connection_t* c = x11->connection()) {
       // Checked after the event has been dispatched, not from inside Qt's event handling.
@@ -157,6 +188,11 @@ void clsNotifyIcon::IconDelete() {
 void clsNotifyIcon::IconTip(const QString& text) {
   tip_ = text.left(kMaxTip);
   if (icon_ != nullptr) icon_->setToolTip(tip_);
+}
+
+void clsNotifyIcon::SetContextMenu(QMenu* menu) {
+  menu_ = menu;
+  if (OverStatusNotifier()) icon_->setContextMenu(menu);
 }
 
 void clsNotifyIcon::Activate(QSystemTrayIcon::ActivationReason reason) {
@@ -206,7 +242,10 @@ void clsNotifyIcon::CheckTray() {
 
 void clsNotifyIcon::Sync() {
   if (added_ && tray_available_ && icon_ == nullptr) {
+    // Qt takes a StatusNotifier host over an XEmbed tray when both are there, and asks once.
+    over_sni_ = StatusNotifierHostPresent();
     icon_ = new QSystemTrayIcon(picture_, this);
+    if (over_sni_ && menu_ != nullptr) icon_->setContextMenu(menu_);
     icon_->setToolTip(tip_);
     connect(icon_, &QSystemTrayIcon::activated, this, &clsNotifyIcon::Activate);
   }

@@ -8,6 +8,10 @@
 // org.kde.StatusNotifierWatcher (watched on the bus). Qt picks one of the two the first time a
 // QSystemTrayIcon is made and keeps it for the life of the process, so the Qt icon is made only
 // once a tray exists: a StatusNotifier host that registers after the start is still used.
+//
+// Over StatusNotifier the icon carries the themed icon name "tidewarden" (with the picture for
+// hosts without that theme icon) and hands the context menu to the host over D-Bus, which shows
+// it at the icon itself; the XEmbed icon leaves the right button to the owner (RButtonDown).
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -15,6 +19,7 @@
 #include <QSystemTrayIcon>
 #include <memory>
 
+class QMenu;
 class QWidget;
 class QDBusServiceWatcher;
 
@@ -49,6 +54,9 @@ class clsNotifyIcon : public QObject {
   void IconDelete();
   // Sets the tip, cut to its first 127 characters; a shown icon takes it at once.
   void IconTip(const QString& text);
+  // The menu StatusNotifier hosts show at the icon; the owner keeps it and changes its items as
+  // they change. The XEmbed icon does not use it.
+  void SetContextMenu(QMenu* menu);
 
   QWidget* Owner() const { return owner_; }
   QString Tip() const { return tip_; }
@@ -61,6 +69,8 @@ class clsNotifyIcon : public QObject {
 
   // The Qt icon underneath; null until a tray has existed with the icon added (see above).
   QSystemTrayIcon* SystemTrayIcon() const { return icon_; }
+  // True when the Qt icon speaks StatusNotifier (it took a StatusNotifier host when it was made).
+  bool OverStatusNotifier() const { return icon_ != nullptr && over_sni_; }
   // What an activation of the Qt icon does (its activated signal comes here): raises the event
   // TrayEventOf gives, if any.
   void Activate(QSystemTrayIcon::ActivationReason reason);
@@ -84,6 +94,8 @@ class clsNotifyIcon : public QObject {
   QIcon picture_;
   QString tip_;
   QSystemTrayIcon* icon_ = nullptr;
+  QPointer<QMenu> menu_;
+  bool over_sni_ = false;
   std::unique_ptr<XEmbedTrayWatch> xembed_;
   QDBusServiceWatcher* sni_watcher_ = nullptr;
   bool initialised_ = false;

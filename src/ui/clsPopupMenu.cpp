@@ -36,6 +36,13 @@ void clsPopupMenu::DeleteMenu() {
   submenu_ = nullptr;
 }
 
+void clsPopupMenu::ClearMenu() {
+  if (menu_.isNull()) return;
+  delete submenu_.data();
+  submenu_ = nullptr;
+  menu_->clear();
+}
+
 void clsPopupMenu::AddItem(QMenu* menu, const QString& text, int flags, int command) {
   if (flags & kMenuSeparator) {
     menu->addSeparator();

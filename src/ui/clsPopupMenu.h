@@ -40,6 +40,8 @@ class clsPopupMenu : public QObject {
   void CreateMenu();
   // Destroys the menu and its submenu; the object can build a new one with CreateMenu.
   void DeleteMenu();
+  // Removes every item and the submenu but keeps the menu itself (one handed on elsewhere).
+  void ClearMenu();
 
   // Appends an item: text, flags (ticked, separator, greyed) and the command it returns.
   void AddMenuItem(const QString& text, int flags, int command);

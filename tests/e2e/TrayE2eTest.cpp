@@ -215,6 +215,8 @@ class NoTrayE2e : public TrayE2e {
 };
 
 TEST_F(NoTrayE2e, WithoutATrayCloseMinimisesAndALaterTrayTakesTheIcon) {
+  // No time left for a tray to come: the close box minimises at once.
+  WriteFile(home_ + "/Setting.ini", "[Setting]\r\nTrayWaitSeconds=0\r\n");
   Start();
   ASSERT_TRUE(WaitUntil([&] { return MainWindow().has_value(); }, 15s)) << run_->Report();
   const std::string window = main_;
@@ -231,6 +233,25 @@ TEST_F(NoTrayE2e, WithoutATrayCloseMinimisesAndALaterTrayTakesTheIcon) {
   ASSERT_TRUE(WaitUntil([&] { return MainWindow().has_value() && Others().empty(); }, 5s))
       << run_->Report();
   EXPECT_EQ(WmState(main_).find("Iconic"), std::string::npos);
+  run_->process().Signal(SIGTERM);
+  EXPECT_TRUE(run_->process().WaitExit(10s));
+}
+
+// At login the tray may come late: a hidden start waits for it, and shows the window minimised
+// only when none has come within the wait; the close box waits the same way meanwhile.
+TEST_F(NoTrayE2e, HiddenStartWithoutATrayShowsTheWindowMinimisedAfterTheWait) {
+  WriteFile(home_ + "/Setting.ini", "[Setting]\r\nTrayWaitSeconds=4\r\n");
+  const auto start = std::chrono::steady_clock::now();
+  Start({"--hidden"});
+  const auto iconic = [&] {
+    for (const std::string& w : x_.FindAllWindows("Tidewarden")) {
+      if (WmState(w).find("Iconic") != std::string::npos) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(WaitUntil(iconic, 25s, 100ms)) << run_->Report();
+  // Not before the wait (less the 5 % a coarse timer may fire early).
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 3800ms);
   run_->process().Signal(SIGTERM);
   EXPECT_TRUE(run_->process().WaitExit(10s));
 }

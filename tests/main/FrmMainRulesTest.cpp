@@ -92,12 +92,12 @@ TEST(FrmMainRulesTest, ContextMenuForNoRowAndForAJob) {
 TEST(FrmMainRulesTest, SwitchMenusTickOnlyWhatIsOne) {
   const auto off = OptionsMenuItems(0, 0, 0);
   EXPECT_EQ(off, (std::vector<MenuItemSpec>{{u"開啟連續播放音樂", 0, 1},
-                                            {u"開啟 Windows 啟動後自動執行", 0, 2},
+                                            {u"開啟登入後自動執行", 0, 2},
                                             {u"顯示小時鐘", 0, 3}}));
   EXPECT_EQ(OptionsMenuItems(5, -1, 2), off);  // hand-edited values other than 1 are off
   EXPECT_EQ(OptionsMenuItems(1, 1, 1),
             (std::vector<MenuItemSpec>{{u"關閉連續播放音樂", kMenuChecked, 1},
-                                       {u"關閉 Windows 啟動後自動執行", kMenuChecked, 2},
+                                       {u"關閉登入後自動執行", kMenuChecked, 2},
                                        {u"隱藏小時鐘", kMenuChecked, 3}}));
   EXPECT_EQ(TrayMenuItems(1), (std::vector<MenuItemSpec>{{u"顯示主畫面", 0, 1},
                                                          {u"隱藏小時鐘", kMenuChecked, 2},

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "../ui/TextContrast.h"
 #include "PlayerTestMedia.h"
 #include "clock/FrmTime.h"
 #include "core/Ini.h"
@@ -148,7 +149,7 @@ TEST_F(FrmMainTest, OptionsMenuStoresEachSwitchAndShowsItTicked) {
   ASSERT_FALSE(off.empty());
   off.pop_back();
   EXPECT_EQ(off, (std::vector<Item>{{"開啟連續播放音樂", false, true},
-                                    {"開啟 Windows 啟動後自動執行"},
+                                    {"開啟登入後自動執行"},
                                     {"顯示小時鐘"}}));
   EXPECT_EQ(Ini(u"SongLoop"), "1");
   EXPECT_EQ(Options(w, 0)[0], (Item{"關閉連續播放音樂", true, true}));
@@ -179,7 +180,7 @@ TEST_F(FrmMainTest, TheAutostartSwitchWritesAValidEntryAndRemovesIt) {
   EXPECT_EQ(Ini(u"StartPlay"), "1");
   ASSERT_TRUE(std::filesystem::exists(entry));
   EXPECT_EQ(std::system(("desktop-file-validate '" + entry + "'").c_str()), 0);
-  EXPECT_EQ(Options(w, 0)[1], (Item{"關閉 Windows 啟動後自動執行", true}));
+  EXPECT_EQ(Options(w, 0)[1], (Item{"關閉登入後自動執行", true}));
   Options(w, 2);
   EXPECT_EQ(Ini(u"StartPlay"), "0");
   EXPECT_FALSE(std::filesystem::exists(entry));
@@ -224,6 +225,32 @@ TEST_F(FrmMainTest, TheClockSwitchedOnFromTheTrayShowsTickedInBothMenus) {
   EXPECT_EQ(Options(w, 3)[2], (Item{"隱藏小時鐘", true}));
   EXPECT_EQ(Ini(u"TimeForm"), "0");
   EXPECT_FALSE(DesktopClock() != nullptr && DesktopClock()->isVisible());
+}
+
+// The status line on the palette's button face: blue on a light theme as always, and still
+// readable (4.5:1) on a dark one.
+TEST_F(FrmMainTest, TheStatusLineStaysReadableUnderADarkPalette) {
+  const QPalette saved = QApplication::palette();
+  struct Case {
+    const char* what;
+    QPalette palette;
+  };
+  for (const Case& c : {Case{"light", saved}, Case{"dark", test::DarkPalette()}}) {
+    QApplication::setPalette(c.palette);
+    {
+      FrmMain w;
+      w.Load();
+      w.TimerSet_Timer();
+      const QImage drawn = w.StatusBar().hDC().convertToFormat(QImage::Format_RGB32);
+      QImage bare(drawn.size(), QImage::Format_RGB32);
+      bare.fill(c.palette.color(QPalette::Button));
+      EXPECT_GE(test::TextContrast(drawn, bare, drawn.rect()), 4.5) << c.what;
+      if (std::string(c.what) == "light") {
+        EXPECT_EQ(test::TextColourOf(drawn, bare, drawn.rect()), qRgb(0, 0, 255)) << "the blue of the status line";
+      }
+    }
+    QApplication::setPalette(saved);
+  }
 }
 
 TEST_F(FrmMainTest, TheClocksRightClickOpensTheTrayMenu) {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "../ui/TextContrast.h"
 #include "ui/ModTheme.h"
 
 namespace tw {
@@ -127,6 +128,33 @@ TEST_F(frmNotesTest, AScreenReaderReadsTheNoteAndItsTitle) {
   EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("買牛奶\n繳電費"));
   EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("2026/12/18 下午 03:04:05"));
   EXPECT_EQ(iface->role(), QAccessible::Notification);
+}
+
+// The place the pop-ups are given is for a wide screen; on a narrow one (or one scaled to 200 %,
+// which has half the width in the program's pixels) a note still lies wholly on it.
+TEST_F(frmNotesTest, ANoteLiesWhollyOnANarrowScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  ASSERT_LT(screen.width(), 1000) << "the test's screen is meant to be narrow";
+  frmNotes* note = Open(u"早上七點開會");
+  EXPECT_TRUE(screen.contains(QRect(note->pos(), note->size())))
+      << note->x() << "," << note->y() << " " << note->width() << "x" << note->height();
+}
+
+// The title and the note on the palette's button face keep 4.5:1, on a dark palette too.
+TEST_F(frmNotesTest, TitleAndNoteStayReadableUnderADarkPalette) {
+  const QPalette saved = QApplication::palette();
+  for (const bool dark : {false, true}) {
+    QApplication::setPalette(dark ? test::DarkPalette() : saved);
+    frmNotes* note = Open(u"早上七點開會");
+    const QImage drawn = note->Surface().convertToFormat(QImage::Format_RGB32);
+    QImage bare(drawn.size(), QImage::Format_RGB32);
+    bare.fill(QApplication::palette().color(QPalette::Button));
+    const int w = drawn.width() - 30;  // left of the close mark
+    EXPECT_GE(test::TextContrast(drawn, bare, QRect(0, 0, w, 18)), 4.5) << (dark ? "dark" : "light") << " title";
+    EXPECT_GE(test::TextContrast(drawn, bare, QRect(0, 20, w, 24)), 4.5) << (dark ? "dark" : "light") << " note";
+    delete note;
+  }
+  QApplication::setPalette(saved);
 }
 
 TEST_F(frmNotesTest, EachNewNoteGoesBelowTheOpenOnesAndClosingLeavesTheRest) {

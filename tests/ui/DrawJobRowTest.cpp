@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QTreeView>
 #include <memory>
 
 #include "QtEnvironment.h"
+#include "TextContrast.h"
 #include "core/DateTime.h"
 #include "core/RepeatText.h"
 #include "ui/JobKindIcons.h"
@@ -225,6 +227,114 @@ TEST_F(DrawJobRowTest, BidirectionalControlsInTheNameAreNotDrawn) {
   EXPECT_EQ(Row(&hostile, 0, false), Row(&plain, 0, false));
   EXPECT_NE(Row(&reversed, 0, false), Row(&plain, 0, false));
   EXPECT_EQ(hostile.Name, u"\u202Elive\u200F 晨間廣播\u2066");
+}
+
+// The rightmost column of the band of rows [top, bottom] where the row differs from its frame
+// alone (the ink of the texts and icons), or -1.
+int RightmostInk(const QImage& row, const QImage& frame, int top, int bottom) {
+  for (int x = row.width() - 1; x >= 0; --x) {
+    for (int y = std::max(0, top); y <= bottom && y < row.height(); ++y) {
+      if (row.pixel(x, y) != frame.pixel(x, y)) return x;
+    }
+  }
+  return -1;
+}
+
+// The widest texts a row has, at the widths the lists give a row (the main window at 96 and
+// 120 dpi, the editor): dates and repeat rules show whole, drawn smaller where they must, and
+// nothing reaches the row's right edge, where a cut text would end.
+TEST_F(DrawJobRowTest, TheLongestTextsShowWholeInsideTheRow) {
+  ScheduleJob job = MakeJob(kMediaRadio, true, kTimeWeekdays, 0b1011111);  // all days but Friday
+  job.Name = u"晨間新聞廣播";
+  job.LastRun = DateFromFields({2026, 12, 28, 12, 58, 58, 0}).value();
+  job.NextRun = DateFromFields({2026, 12, 28, 22, 58, 58, 0}).value();
+  const QString next = QString::fromStdU16String(NextRunText(job));
+  const QString repeat = QString::fromStdU16String(RepeatText(job.TimeType, job.Interval));
+  ASSERT_EQ(next, QStringLiteral("2026/12/28 下午 10:58:58"));
+  for (const double scale : {1.0, 1.25, 1.5, 2.0})
+  for (const int width : {305, 400, 620}) {
+    QImage row = CreateMemDC(width, kH, scale);
+    PaintJobRow(row, &job, 0, false);
+    QImage frame = CreateMemDC(width, kH, scale);
+    PaintJobRow(frame, nullptr, 0, false);
+    for (const QString& text : {next, repeat}) {
+      const RowText fit = FitRowText(row, text, 75);
+      EXPECT_EQ(fit.text, text) << width << " " << text.toStdString();
+      EXPECT_GE(fit.size, 10) << width;
+    }
+    EXPECT_EQ(FitRowText(row, next, 75).size == 16, width >= 400) << width;
+    struct Band {
+      const char* what;
+      int top, bottom;
+    };
+    for (const Band& b : {Band{"name", 0, 17}, Band{"last run", 22, 39}, Band{"next run", 42, 59},
+                          Band{"repeat", 62, 79}}) {
+      const int ink = RightmostInk(row, frame, static_cast<int>(b.top * scale), static_cast<int>(b.bottom * scale));
+      EXPECT_GT(ink, 150 * scale) << b.what << " at " << width << ", scale " << scale;
+      EXPECT_LE(ink, (width - 3) * scale) << b.what << " at " << width << ", scale " << scale;
+    }
+  }
+}
+
+// Labels and values keep 4.5:1 against the frame under them, whose colours mix in the
+// palette's button face: plain and selected rows, on a light and on a dark palette.
+TEST_F(DrawJobRowTest, TheTextsStayReadableUnderADarkPalette) {
+  const QPalette saved = QGuiApplication::palette();
+  const ScheduleJob job = MakeJob(kMediaMusic, true);
+  for (const bool dark : {false, true}) {
+    QGuiApplication::setPalette(dark ? test::DarkPalette() : saved);
+    for (const auto& [row, selected] : {std::pair{0, false}, std::pair{1, false}, std::pair{0, true}}) {
+      const QImage drawn = Row(&job, row, selected);
+      const QImage bare = Row(nullptr, row, selected);
+      const std::string what = std::string(dark ? "dark" : "light") + " row " + std::to_string(row) +
+                               (selected ? " selected" : "");
+      EXPECT_GE(test::TextContrast(drawn, bare, QRect(76, 22, 64, 18)), 4.5) << "label, " << what;
+      EXPECT_GE(test::TextContrast(drawn, bare, QRect(150, 22, kW - 150, 18)), 4.5) << "value, " << what;
+    }
+  }
+  QGuiApplication::setPalette(saved);
+}
+
+// On a screen scaled to 200 % the row is drawn in the screen's pixels: the texts' edges fall
+// on single device pixels, where a row drawn at 100 % and blown up would show every pixel as a
+// 2 x 2 block; lines one pixel wide at 100 % are two device pixels wide.
+TEST_F(DrawJobRowTest, AtTwiceTheScaleTheTextIsDrawnInDevicePixels) {
+  const ScheduleJob job = MakeJob(kMediaMusic, true);
+  QImage sharp = CreateMemDC(kW, kH, 2.0);
+  PaintJobRow(sharp, &job, 0, false);
+  ASSERT_EQ(sharp.size(), QSize(2 * kW, 2 * kH));
+  const QImage blown = Row(&job, 0, false).scaled(2 * kW, 2 * kH);
+  // Blocks of 2 x 2 device pixels in the value and label lines that are not of one colour.
+  const auto mixed_blocks = [](const QImage& img) {
+    int mixed = 0;
+    for (int y = 2 * 22; y < 2 * 78; y += 2) {
+      for (int x = 2 * 76; x < 2 * 300; x += 2) {
+        const QRgb p = img.pixel(x, y);
+        if (img.pixel(x + 1, y) != p || img.pixel(x, y + 1) != p || img.pixel(x + 1, y + 1) != p) ++mixed;
+      }
+    }
+    return mixed;
+  };
+  EXPECT_EQ(mixed_blocks(blown), 0);
+  EXPECT_GT(mixed_blocks(sharp), 500);
+  // The frame's bottom line (the row's last pixel row at 100 %) is two device rows, alike.
+  QImage frame = CreateMemDC(kW, kH, 2.0);
+  PaintJobRow(frame, nullptr, 0, false);
+  const QImage frame1 = Row(nullptr, 0, false);
+  for (const int x : {10, 300, 600}) {
+    EXPECT_EQ(frame.pixel(2 * x, 2 * kH - 3), frame1.pixel(x, kH - 2)) << x;
+    EXPECT_EQ(frame.pixel(2 * x + 1, 2 * kH - 4), frame1.pixel(x, kH - 2)) << x;
+  }
+}
+
+// A name too long for any size is cut with an ellipsis, inside the row.
+TEST_F(DrawJobRowTest, ANameTooLongForTheRowEndsWithAnEllipsis) {
+  QImage row = CreateMemDC(305, kH);
+  const QString name = QString(40, QChar(u'晨'));
+  const RowText fit = FitRowText(row, name, 38);
+  EXPECT_EQ(fit.size, 10);
+  EXPECT_TRUE(fit.text.endsWith(QChar(0x2026))) << fit.text.toStdString();
+  EXPECT_LT(fit.text.size(), name.size());
 }
 
 // ---------------------------------------------------------------------------------------------

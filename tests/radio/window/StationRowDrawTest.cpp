@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <string>
+#include <utility>
 #include <cstdlib>
 
 #include "radio/DrawStationRow.h"
+#include "../../ui/TextContrast.h"
 #include "ui/ModTheme.h"
 
 namespace tw {
@@ -122,6 +126,27 @@ TEST(StationRowDraw, TheThreeTextsStandAtTheirPlacesInTheirColours) {
   EXPECT_TRUE(HasColour(sel, name, RGB(0, 0, 255), 40));
   EXPECT_TRUE(HasColour(sel, listeners, RGB(205, 92, 92), 40));
   EXPECT_FALSE(HasColour(sel, QRect(0, 0, 2, kH), RGB(0, 0, 255), 60));
+}
+
+// Each text keeps 4.5:1 against the row under it, on a light palette and on a dark one (whose
+// button face darkens the rows' frames), in plain and selected rows.
+TEST(StationRowDraw, TheTextsStayReadableUnderADarkPalette) {
+  const QPalette saved = QGuiApplication::palette();
+  const StationRow row{u"晨間廣播電台", u"MP3", u"128 kbps", u"http://x", u"收聽人數：45", u""};
+  const StationRow bare_row{};
+  for (const bool dark : {false, true}) {
+    QGuiApplication::setPalette(dark ? test::DarkPalette() : saved);
+    for (const auto& [item, selected] : {std::pair{0, false}, std::pair{1, false}, std::pair{1, true}}) {
+      const QImage full = Paint(row, item, selected);
+      const QImage bare = Paint(bare_row, item, selected);
+      const std::string what = std::string(dark ? "dark" : "light") + " row " + std::to_string(item) +
+                               (selected ? " selected" : "");
+      EXPECT_GE(test::TextContrast(full, bare, QRect(0, 0, kW, 19)), 4.5) << "name, " << what;
+      EXPECT_GE(test::TextContrast(full, bare, QRect(30, 19, kW / 2 - 30, kH - 19)), 4.5) << "type, " << what;
+      EXPECT_GE(test::TextContrast(full, bare, QRect(kW / 2, 19, kW / 2, kH - 19)), 4.5) << "listeners, " << what;
+    }
+  }
+  QGuiApplication::setPalette(saved);
 }
 
 // A station's texts with bidirectional controls are drawn as the same texts without them: a

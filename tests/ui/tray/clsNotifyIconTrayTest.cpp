@@ -16,6 +16,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -23,10 +24,10 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "FakeStatusNotifierWatcher.h"
 #include "ui/clsNotifyIcon.h"
 
 extern char** environ;
@@ -168,6 +169,8 @@ TEST(NotifyIconTray, XEmbedTrayStartedLaterGetsTheIconAndItsPresses) {
   clsNotifyIcon icon;
   icon.IconInit(&owner);
   icon.IconTip(QStringLiteral("Tidewarden"));
+  QMenu menu;  // for StatusNotifier hosts only: the XEmbed icon's right button stays the owner's
+  icon.SetContextMenu(&menu);
   QSignalSpy available(&icon, &clsNotifyIcon::TrayAvailableChanged);
   QSignalSpy left(&icon, &clsNotifyIcon::LButtonDown);
   QSignalSpy right(&icon, &clsNotifyIcon::RButtonDown);
@@ -184,6 +187,8 @@ TEST(NotifyIconTray, XEmbedTrayStartedLaterGetsTheIconAndItsPresses) {
   EXPECT_TRUE(icon.InTray());
   ASSERT_NE(icon.SystemTrayIcon(), nullptr);
   EXPECT_EQ(icon.SystemTrayIcon()->toolTip(), QStringLiteral("Tidewarden"));
+  EXPECT_FALSE(icon.OverStatusNotifier());
+  EXPECT_EQ(icon.SystemTrayIcon()->contextMenu(), nullptr);
 
   // Presses on the icon in the tray.
   ClickOn(XEmbedIconWindow(), 1);
@@ -208,59 +213,19 @@ TEST(NotifyIconTray, XEmbedTrayStartedLaterGetsTheIconAndItsPresses) {
   EXPECT_TRUE(icon.TrayAvailable());
 }
 
-// A StatusNotifier watcher with one host, as a panel offers it, on its own bus connection and
-// thread (the icon asks it questions with blocking calls).
-class FakeWatcher : public QObject {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-  Q_PROPERTY(bool IsStatusNotifierHostRegistered READ IsStatusNotifierHostRegistered)
-  Q_PROPERTY(int ProtocolVersion READ ProtocolVersion)
-  Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ RegisteredStatusNotifierItems)
-
- public:
-  bool IsStatusNotifierHostRegistered() const { return true; }
-  int ProtocolVersion() const { return 0; }
-  QStringList RegisteredStatusNotifierItems() const {
-    std::lock_guard lock(mutex_);
-    return items_;
-  }
-
- public slots:
-  void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message) {
-    // An item may give its object path instead of its service: then the sender is the service.
-    const QString who = service.startsWith(u'/') ? message.service() : service;
-    {
-      std::lock_guard lock(mutex_);
-      items_ << who;
-    }
-    emit StatusNotifierItemRegistered(who);
-  }
-  void RegisterStatusNotifierHost(const QString&) {}
-
- signals:
-  void StatusNotifierItemRegistered(const QString& service);
-  void StatusNotifierItemUnregistered(const QString& service);
-  void StatusNotifierHostRegistered();
-  void StatusNotifierHostUnregistered();
-
- private:
-  mutable std::mutex mutex_;
-  QStringList items_;
-};
-
 class WatcherThread : public QThread {
  public:
   ~WatcherThread() override {
     quit();
     wait();
   }
-  FakeWatcher* watcher = nullptr;
+  test::FakeWatcher* watcher = nullptr;
 
  protected:
   void run() override {
     QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(Session::BusAddress()),
                                                         QStringLiteral("fake-watcher"));
-    FakeWatcher w;
+    test::FakeWatcher w;
     bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &w,
                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
                            QDBusConnection::ExportAllProperties);
@@ -278,6 +243,8 @@ TEST(NotifyIconTray, StatusNotifierHostRegisteringLaterGetsTheIconAndItsPresses)
   icon.IconInit(&owner);
   QSignalSpy left(&icon, &clsNotifyIcon::LButtonDown);
   QSignalSpy right(&icon, &clsNotifyIcon::RButtonDown);
+  QMenu menu;
+  icon.SetContextMenu(&menu);
   icon.IconAdd();
   ASSERT_FALSE(icon.TrayAvailable());
 
@@ -289,6 +256,11 @@ TEST(NotifyIconTray, StatusNotifierHostRegisteringLaterGetsTheIconAndItsPresses)
       [&] { return panel.watcher != nullptr && !panel.watcher->RegisteredStatusNotifierItems().isEmpty(); }));
   const QString item = panel.watcher->RegisteredStatusNotifierItems().constFirst();
   EXPECT_EQ(XEmbedIconWindow(), nullptr);  // no XEmbed window: the StatusNotifier icon is the one
+  // The host gets the menu, and the theme icon's name.
+  EXPECT_TRUE(icon.OverStatusNotifier());
+  EXPECT_EQ(icon.SystemTrayIcon()->contextMenu(), &menu);
+  EXPECT_EQ(icon.SystemTrayIcon()->icon().name(), QStringLiteral("tidewarden"));
+  EXPECT_FALSE(icon.SystemTrayIcon()->icon().pixmap(16, 16).isNull());
 
   // The host's left and right clicks.
   QDBusConnection bus = QDBusConnection::sessionBus();
@@ -320,4 +292,3 @@ TEST(NotifyIconTray, StatusNotifierHostRegisteringLaterGetsTheIconAndItsPresses)
 }  // namespace
 }  // namespace tw
 
-#include "clsNotifyIconTrayTest.moc"
