@@ -15,10 +15,12 @@
 #include <QSortFilterProxyModel>
 #include <QTimer>
 #include <QTreeView>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/Settings.h"
@@ -34,7 +36,20 @@
 
 namespace tw {
 
+// The host boxes by name, and each hosted control as a member of its own.
+struct FrmSet::Hosted {
+  using Slot = std::unique_ptr<clsControl>;
+  std::map<std::string, PictureBox*> boxes;
+  Slot cmdNew, cmdEdit, cmdDel, cmdSaveJob, cmdSave, cmdCancel, cmdCancelJob, cmdFiles;
+  Slot cboTimeType, cboMediaType, txtValue, txtDesc, txtSrc, chkEnabled;
+  Slot lblDesc, lblTimeType, lblSrc, lblMediaType, lblType2, lblSrtDate;
+  std::array<Slot, 7> chkDay;  // the day toggles by day, 0 Sunday
+  bool built = false;          // the controls exist (from the load to the unload)
+};
+
 namespace {
+
+using Hosted = FrmSet::Hosted;
 
 QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 
@@ -64,31 +79,42 @@ constexpr BoxPlace kBoxes[] = {
 // Each hosted control with its box and the rules' state it shows.
 struct Binding {
   const char* control;
+  Hosted::Slot Hosted::*slot;
   const char* box;
   Control FrmSetRules::*state;
 };
+#define TW_BIND(name, box) {#name, &Hosted::name, box, &FrmSetRules::name}
 constexpr Binding kBindings[] = {
-    {"cmdNew", "picNew", &FrmSetRules::cmdNew},
-    {"cmdEdit", "picEdit", &FrmSetRules::cmdEdit},
-    {"cmdDel", "picDel", &FrmSetRules::cmdDel},
-    {"cmdSaveJob", "picSaveJob", &FrmSetRules::cmdSaveJob},
-    {"cmdSave", "picSave", &FrmSetRules::cmdSave},
-    {"cmdCancel", "picCancel", &FrmSetRules::cmdCancel},
-    {"cmdCancelJob", "picCancelJob", &FrmSetRules::cmdCancelJob},
-    {"cmdFiles", "picFiles", &FrmSetRules::cmdFiles},
-    {"cboTimeType", "picType", &FrmSetRules::cboTimeType},
-    {"cboMediaType", "picMedia", &FrmSetRules::cboMediaType},
-    {"txtValue", "picValue", &FrmSetRules::txtValue},
-    {"txtDesc", "picDescName", &FrmSetRules::txtDesc},
-    {"txtSrc", "picFullPath", &FrmSetRules::txtSrc},
-    {"chkEnabled", "picEnabled", &FrmSetRules::chkEnabled},
-    {"lblDesc", "picDesc", &FrmSetRules::lblDesc},
-    {"lblTimeType", "picTimeType", &FrmSetRules::lblTimeType},
-    {"lblSrc", "picSrc", &FrmSetRules::lblSrc},
-    {"lblMediaType", "picMediaType", &FrmSetRules::lblMediaType},
-    {"lblType2", "picType2", &FrmSetRules::lblType2},
-    {"lblSrtDate", "picSrtDate", &FrmSetRules::lblSrtDate},
+    TW_BIND(cmdNew, "picNew"),
+    TW_BIND(cmdEdit, "picEdit"),
+    TW_BIND(cmdDel, "picDel"),
+    TW_BIND(cmdSaveJob, "picSaveJob"),
+    TW_BIND(cmdSave, "picSave"),
+    TW_BIND(cmdCancel, "picCancel"),
+    TW_BIND(cmdCancelJob, "picCancelJob"),
+    TW_BIND(cmdFiles, "picFiles"),
+    TW_BIND(cboTimeType, "picType"),
+    TW_BIND(cboMediaType, "picMedia"),
+    TW_BIND(txtValue, "picValue"),
+    TW_BIND(txtDesc, "picDescName"),
+    TW_BIND(txtSrc, "picFullPath"),
+    TW_BIND(chkEnabled, "picEnabled"),
+    TW_BIND(lblDesc, "picDesc"),
+    TW_BIND(lblTimeType, "picTimeType"),
+    TW_BIND(lblSrc, "picSrc"),
+    TW_BIND(lblMediaType, "picMediaType"),
+    TW_BIND(lblType2, "picType2"),
+    TW_BIND(lblSrtDate, "picSrtDate"),
 };
+#undef TW_BIND
+
+// The binding of a control.
+const Binding& BindingOf(Hosted::Slot Hosted::*slot) {
+  for (const Binding& b : kBindings) {
+    if (b.slot == slot) return b;
+  }
+  return kBindings[0];
+}
 
 // The boxes whose visibility the rules switch.
 struct Shown {
@@ -119,7 +145,6 @@ constexpr DayButton kDayToggles[] = {
 };
 constexpr int kDayGap = 1;  // pixels between two toggles
 
-std::string DayToggleName(int day) { return "chkDay" + std::to_string(day); }
 
 // The audio formats the player reads: description and patterns.
 struct Filter {
@@ -156,11 +181,6 @@ class ExecutablesOnly : public QSortFilterProxyModel {
 
 }  // namespace
 
-struct FrmSet::Hosted {
-  std::map<std::string, PictureBox*> boxes;
-  std::map<std::string, std::unique_ptr<clsControl>> controls;
-};
-
 FrmSet::FrmSet(std::function<void()> done, QWidget* parent)
     : Form(parent),
       rules_(*this, [] { return Now(); }, [](const std::u16string& path) {
@@ -189,11 +209,15 @@ PictureBox* FrmSet::Box(const char* name) const {
   return it == hosted_->boxes.end() ? nullptr : it->second;
 }
 
-clsControl* FrmSet::DayToggle(int day) const { return HostedControl(DayToggleName(day).c_str()); }
+clsControl* FrmSet::DayToggle(int day) const {
+  return day >= 0 && day < 7 ? hosted_->chkDay[static_cast<size_t>(day)].get() : nullptr;
+}
 
 clsControl* FrmSet::HostedControl(const char* name) const {
-  const auto it = hosted_->controls.find(name);
-  return it == hosted_->controls.end() ? nullptr : it->second.get();
+  for (const Binding& b : kBindings) {
+    if (std::string_view(b.control) == name) return (*hosted_.*b.slot).get();
+  }
+  return nullptr;
 }
 
 void FrmSet::Form_Load() {
@@ -214,34 +238,30 @@ void FrmSet::BuildLayout() {
     PictureBox* box = Box(name);
     box->Move(box->x(), box->y(), box->width(), short_height);
   }
-  auto& controls = hosted_->controls;
-  auto make = [&](const char* name, const char* box, int32_t kind, const QString& caption,
-                  int32_t border = 0) {
+  Hosted& h = *hosted_;
+  auto make = [&](Hosted::Slot Hosted::*slot, int32_t kind, const QString& caption, int32_t border = 0) {
     auto control = std::make_unique<clsControl>();
-    control->SetTargetPictureBox(Box(box));
+    control->SetTargetPictureBox(Box(BindingOf(slot).box));
     control->SetBorderStyle(border);
     control->SetMultilin(false);
     control->Create(kind);
     if (!caption.isEmpty()) control->SetText(caption);
-    clsControl* raw = control.get();
-    controls[name] = std::move(control);
-    return raw;
+    h.*slot = std::move(control);
+    return (h.*slot).get();
   };
   // 3. The buttons.
-  for (const char* name : {"cmdNew", "cmdEdit", "cmdDel", "cmdSaveJob", "cmdSave", "cmdCancel",
-                           "cmdCancelJob", "cmdFiles"}) {
-    for (const Binding& b : kBindings) {
-      if (std::string(b.control) == name) make(name, b.box, clsControl::kPushButton, Q((rules_.*b.state).text));
-    }
+  for (auto slot : {&Hosted::cmdNew, &Hosted::cmdEdit, &Hosted::cmdDel, &Hosted::cmdSaveJob, &Hosted::cmdSave,
+                    &Hosted::cmdCancel, &Hosted::cmdCancelJob, &Hosted::cmdFiles}) {
+    make(slot, clsControl::kPushButton, Q((rules_.*BindingOf(slot).state).text));
   }
   // 4, 5. The two drop-down lists.
-  clsControl* time_type = make("cboTimeType", "picType", clsControl::kDropDownList, {});
+  clsControl* time_type = make(&Hosted::cboTimeType, clsControl::kDropDownList, {});
   for (const char* entry : {QT_TR_NOOP("每幾分鐘執行一次"), QT_TR_NOOP("每幾小時執行一次"), QT_TR_NOOP("每幾天執行一次"),
                             QT_TR_NOOP("每幾週執行一次"), QT_TR_NOOP("每週指定日執行"), QT_TR_NOOP("只執行一次")}) {
     time_type->AddItem(tr(entry), -1, 0);
   }
   time_type->SetListIndex(0);
-  clsControl* media_type = make("cboMediaType", "picMedia", clsControl::kDropDownList, {});
+  clsControl* media_type = make(&Hosted::cboMediaType, clsControl::kDropDownList, {});
   for (const char* entry : {QT_TR_NOOP("網路電台"), QT_TR_NOOP("本地音樂"), QT_TR_NOOP("應用程式"), QT_TR_NOOP("記事提醒")}) {
     media_type->AddItem(tr(entry), -1, 0);
   }
@@ -257,23 +277,20 @@ void FrmSet::BuildLayout() {
     DrawJobRow(record, result, lstJobs_, JobRowKey::ItemData);
   });
   // 7. The edit fields.
-  make("txtValue", "picValue", clsControl::kEdit, {}, 3);
-  make("txtDesc", "picDescName", clsControl::kEdit, {}, 3);
-  make("txtSrc", "picFullPath", clsControl::kEdit, {}, 3);
+  make(&Hosted::txtValue, clsControl::kEdit, {}, 3);
+  make(&Hosted::txtDesc, clsControl::kEdit, {}, 3);
+  make(&Hosted::txtSrc, clsControl::kEdit, {}, 3);
   // 8.
-  make("chkEnabled", "picEnabled", clsControl::kCheckBox, tr("儲存後立即啟動音樂排程"));
+  make(&Hosted::chkEnabled, clsControl::kCheckBox, tr("儲存後立即啟動音樂排程"));
   // 9. The labels; their captions are the rules' too (lblType2 changes with the unit).
-  const std::pair<const char*, const char*> labels[] = {
-      {"lblDesc", QT_TR_NOOP("專案名稱")},     {"lblTimeType", QT_TR_NOOP("排程類型")},
-      {"lblSrc", QT_TR_NOOP("來源音樂")},      {"lblMediaType", QT_TR_NOOP("媒體類型")},
-      {"lblType2", QT_TR_NOOP("分鐘執行一次")}, {"lblSrtDate", QT_TR_NOOP("執行日期")},
+  const std::pair<Hosted::Slot Hosted::*, const char*> labels[] = {
+      {&Hosted::lblDesc, QT_TR_NOOP("專案名稱")},     {&Hosted::lblTimeType, QT_TR_NOOP("排程類型")},
+      {&Hosted::lblSrc, QT_TR_NOOP("來源音樂")},      {&Hosted::lblMediaType, QT_TR_NOOP("媒體類型")},
+      {&Hosted::lblType2, QT_TR_NOOP("分鐘執行一次")}, {&Hosted::lblSrtDate, QT_TR_NOOP("執行日期")},
   };
-  for (const auto& [name, caption] : labels) {
-    for (const Binding& b : kBindings) {
-      if (std::string(b.control) != name) continue;
-      make(name, b.box, clsControl::kLabel, tr(caption));
-      (rules_.*b.state).text = tr(caption).toStdU16String();
-    }
+  for (const auto& [slot, caption] : labels) {
+    make(slot, clsControl::kLabel, tr(caption));
+    (rules_.*BindingOf(slot).state).text = tr(caption).toStdU16String();
   }
   // The day toggles share picDays out evenly, each in a box of its own.
   PictureBox* days = Box("picDays");
@@ -293,9 +310,10 @@ void FrmSet::BuildLayout() {
     control->SetPushLike(true);
     control->Create(clsControl::kCheckBox);
     control->SetText(tr(t.caption));
-    controls[DayToggleName(t.day)] = std::move(control);
+    h.chkDay[static_cast<size_t>(t.day)] = std::move(control);
   }
   days->hide();
+  h.built = true;
 
   // 10. The date fields, disabled.
   PictureBox* date_box = Box("picDate");
@@ -308,21 +326,21 @@ void FrmSet::BuildLayout() {
   rules_.dtpTimeValue = dtpTime_.Value();
 
   // The events, each one a handler of the rules.
-  auto on = [&](const char* name, void (FrmSetRules::*handler)()) {
-    connect(controls[name].get(), &clsControl::Click, this, [this, handler] { Run([this, handler] { (rules_.*handler)(); }); });
+  auto on = [&](const Hosted::Slot& control, void (FrmSetRules::*handler)()) {
+    connect(control.get(), &clsControl::Click, this, [this, handler] { Run([this, handler] { (rules_.*handler)(); }); });
   };
-  on("cmdNew", &FrmSetRules::cmdNew_Click);
-  on("cmdEdit", &FrmSetRules::cmdEdit_Click);
-  on("cmdDel", &FrmSetRules::cmdDel_Click);
-  on("cmdSaveJob", &FrmSetRules::cmdSaveJob_Click);
-  on("cmdCancelJob", &FrmSetRules::cmdCancelJob_Click);
-  on("cmdSave", &FrmSetRules::cmdSave_Click);
-  on("cmdCancel", &FrmSetRules::cmdCancel_Click);
-  on("cmdFiles", &FrmSetRules::cmdFiles_Click);
-  on("cboTimeType", &FrmSetRules::cboTimeType_Click);
-  on("cboMediaType", &FrmSetRules::cboMediaType_Click);
-  on("chkEnabled", &FrmSetRules::chkEnabled_Click);
-  for (const DayButton& t : kDayToggles) on(DayToggleName(t.day).c_str(), &FrmSetRules::chkDays_Click);
+  on(h.cmdNew, &FrmSetRules::cmdNew_Click);
+  on(h.cmdEdit, &FrmSetRules::cmdEdit_Click);
+  on(h.cmdDel, &FrmSetRules::cmdDel_Click);
+  on(h.cmdSaveJob, &FrmSetRules::cmdSaveJob_Click);
+  on(h.cmdCancelJob, &FrmSetRules::cmdCancelJob_Click);
+  on(h.cmdSave, &FrmSetRules::cmdSave_Click);
+  on(h.cmdCancel, &FrmSetRules::cmdCancel_Click);
+  on(h.cmdFiles, &FrmSetRules::cmdFiles_Click);
+  on(h.cboTimeType, &FrmSetRules::cboTimeType_Click);
+  on(h.cboMediaType, &FrmSetRules::cboMediaType_Click);
+  on(h.chkEnabled, &FrmSetRules::chkEnabled_Click);
+  for (const Hosted::Slot& toggle : h.chkDay) on(toggle, &FrmSetRules::chkDays_Click);
   connect(&lstJobs_, &clsLictView::ItemChanged, this, [this](int) {
     if (pushing_) return;
     PullSelection();
@@ -363,18 +381,18 @@ void FrmSet::Run(const std::function<void()>& handler) {
 }
 
 void FrmSet::PullFields() {
-  auto& c = hosted_->controls;
-  if (c.empty()) return;
-  rules_.txtDesc.text = c["txtDesc"]->text().toStdU16String();
-  const std::u16string source = c["txtSrc"]->text().toStdU16String();
+  const Hosted& h = *hosted_;
+  if (!h.built) return;
+  rules_.txtDesc.text = h.txtDesc->text().toStdU16String();
+  const std::u16string source = h.txtSrc->text().toStdU16String();
   rules_.txtSrc.text = source_marked_ ? NoteTextFromField(source) : source;
-  rules_.txtValue.text = c["txtValue"]->text().toStdU16String();
-  rules_.cboMediaTypeIndex = c["cboMediaType"]->ListIndex();
-  rules_.cboTimeTypeIndex = c["cboTimeType"]->ListIndex();
-  rules_.chkEnabledValue = c["chkEnabled"]->Checked();
+  rules_.txtValue.text = h.txtValue->text().toStdU16String();
+  rules_.cboMediaTypeIndex = h.cboMediaType->ListIndex();
+  rules_.cboTimeTypeIndex = h.cboTimeType->ListIndex();
+  rules_.chkEnabledValue = h.chkEnabled->Checked();
   rules_.chkDaysMask = 0;
-  for (const DayButton& t : kDayToggles) {
-    if (c[DayToggleName(t.day)]->Checked()) rules_.chkDaysMask |= 1 << t.day;
+  for (int day = 0; day < 7; ++day) {
+    if (h.chkDay[static_cast<size_t>(day)]->Checked()) rules_.chkDaysMask |= 1 << day;
   }
   rules_.dtpDateValue = dtpDate_.Value();
   rules_.dtpTimeValue = dtpTime_.Value();
@@ -388,11 +406,11 @@ void FrmSet::PullSelection() {
 }
 
 void FrmSet::PushState() {
-  auto& c = hosted_->controls;
-  if (c.empty()) return;
+  const Hosted& h = *hosted_;
+  if (!h.built) return;
   pushing_ = true;
   for (const Binding& b : kBindings) {
-    clsControl* control = c[b.control].get();
+    clsControl* control = (h.*b.slot).get();
     const tw::Control& state = rules_.*b.state;
     control->SetEnabled(state.enabled);
     const int32_t kind = control->Kind();
@@ -401,13 +419,13 @@ void FrmSet::PushState() {
       if (control->text() != text) control->SetText(text);
     }
   }
-  c["cboMediaType"]->SetListIndex(rules_.cboMediaTypeIndex);
-  c["cboTimeType"]->SetListIndex(rules_.cboTimeTypeIndex);
-  c["chkEnabled"]->SetChecked(rules_.chkEnabledValue);
-  for (const DayButton& t : kDayToggles) {
-    clsControl* toggle = c[DayToggleName(t.day)].get();
+  h.cboMediaType->SetListIndex(rules_.cboMediaTypeIndex);
+  h.cboTimeType->SetListIndex(rules_.cboTimeTypeIndex);
+  h.chkEnabled->SetChecked(rules_.chkEnabledValue);
+  for (int day = 0; day < 7; ++day) {
+    clsControl* toggle = h.chkDay[static_cast<size_t>(day)].get();
     toggle->SetEnabled(rules_.chkDays.enabled);
-    toggle->SetChecked((rules_.chkDaysMask >> t.day) & 1);
+    toggle->SetChecked((rules_.chkDaysMask >> day) & 1);
   }
   dtpDate_.SetEnabled(rules_.dtpDate.enabled);
   dtpTime_.SetEnabled(rules_.dtpTime.enabled);
@@ -432,7 +450,7 @@ void FrmSet::FollowMode() {
   if (list_mode == list_mode_) return;
   list_mode_ = list_mode;
   // The keyboard goes where the work is: the name of the job being edited, or the list.
-  clsControl* name = HostedControl("txtDesc");
+  clsControl* name = hosted_->txtDesc.get();
   if (!list_mode && name != nullptr && name->hwnd() != nullptr) {
     name->hwnd()->setFocus(Qt::OtherFocusReason);
     // Typing replaces the name offered, as after a Tab into the field.
@@ -443,40 +461,40 @@ void FrmSet::FollowMode() {
 }
 
 void FrmSet::SetUpKeys() {
-  auto widget = [this](const char* name) -> QWidget* {
-    clsControl* control = HostedControl(name);
+  const Hosted& h = *hosted_;
+  auto widget = [](const Hosted::Slot& control) -> QWidget* {
     return control != nullptr ? control->hwnd() : nullptr;
   };
-  // The button of that box while the box is shown.
-  auto button = [this](const char* box, const char* name) -> QAbstractButton* {
-    clsControl* control = HostedControl(name);
-    if (control == nullptr || !Box(box)->isVisibleTo(this)) return nullptr;
+  // The button in its box while the box is shown.
+  auto button = [this](Hosted::Slot Hosted::*slot) -> QAbstractButton* {
+    clsControl* control = (*hosted_.*slot).get();
+    if (control == nullptr || !Box(BindingOf(slot).box)->isVisibleTo(this)) return nullptr;
     return qobject_cast<QAbstractButton*>(control->hwnd());
   };
   // Escape: "取消" while a job is edited, else the closing "關閉"; Return in a field: "套用".
   new DialogKeys(
-      this, [button] { return button("picSaveJob", "cmdSaveJob"); },
+      this, [button] { return button(&Hosted::cmdSaveJob); },
       [button] {
-        QAbstractButton* cancel_job = button("picCancelJob", "cmdCancelJob");
-        return cancel_job != nullptr ? cancel_job : button("picCancel", "cmdCancel");
+        QAbstractButton* cancel_job = button(&Hosted::cmdCancelJob);
+        return cancel_job != nullptr ? cancel_job : button(&Hosted::cmdCancel);
       });
   // Each label with the field it names.
-  const std::pair<const char*, QWidget*> buddies[] = {
-      {"lblDesc", widget("txtDesc")},         {"lblTimeType", widget("cboTimeType")},
-      {"lblType2", widget("txtValue")},       {"lblSrtDate", dtpDate_.hwnd()},
-      {"lblSrc", widget("txtSrc")},           {"lblMediaType", widget("cboMediaType")},
+  const std::pair<QWidget*, QWidget*> buddies[] = {
+      {widget(h.lblDesc), widget(h.txtDesc)},   {widget(h.lblTimeType), widget(h.cboTimeType)},
+      {widget(h.lblType2), widget(h.txtValue)}, {widget(h.lblSrtDate), dtpDate_.hwnd()},
+      {widget(h.lblSrc), widget(h.txtSrc)},     {widget(h.lblMediaType), widget(h.cboMediaType)},
   };
-  for (const auto& [label, field] : buddies) SetBuddy(widget(label), field);
+  for (const auto& [label, field] : buddies) SetBuddy(label, field);
   // The time shares the date's label; a screen reader tells the two apart by these names.
   if (dtpTime_.hwnd() != nullptr) dtpTime_.hwnd()->setAccessibleName(QStringLiteral("執行時間"));
   if (lstJobs_.hwnd() != nullptr) lstJobs_.hwnd()->setAccessibleName(QStringLiteral("排程任務"));
   // Tab in reading order: the list, the switch, then the fields row by row, then the buttons.
-  std::vector<QWidget*> order = {lstJobs_.hwnd(), widget("chkEnabled"), widget("txtDesc"), widget("cboTimeType"),
-                                 widget("txtValue")};
-  for (const DayButton& t : kDayToggles) order.push_back(widget(DayToggleName(t.day).c_str()));
-  for (QWidget* w : {static_cast<QWidget*>(dtpDate_.hwnd()), static_cast<QWidget*>(dtpTime_.hwnd()), widget("txtSrc"),
-                     widget("cmdFiles"), widget("cboMediaType"), widget("cmdNew"), widget("cmdEdit"), widget("cmdDel"),
-                     widget("cmdSave"), widget("cmdCancelJob"), widget("cmdCancel"), widget("cmdSaveJob")}) {
+  std::vector<QWidget*> order = {lstJobs_.hwnd(), widget(h.chkEnabled), widget(h.txtDesc), widget(h.cboTimeType),
+                                 widget(h.txtValue)};
+  for (const DayButton& t : kDayToggles) order.push_back(widget(h.chkDay[static_cast<size_t>(t.day)]));
+  for (QWidget* w : {static_cast<QWidget*>(dtpDate_.hwnd()), static_cast<QWidget*>(dtpTime_.hwnd()), widget(h.txtSrc),
+                     widget(h.cmdFiles), widget(h.cboMediaType), widget(h.cmdNew), widget(h.cmdEdit), widget(h.cmdDel),
+                     widget(h.cmdSave), widget(h.cmdCancelJob), widget(h.cmdCancel), widget(h.cmdSaveJob)}) {
     order.push_back(w);
   }
   std::erase(order, nullptr);
@@ -552,8 +570,14 @@ void FrmSet::Form_Unload(bool& cancel) {
   SetDone();
   // The unload may come from a click on one of these controls, whose handler is still on
   // the stack: they go once it has returned.
-  for (auto& [name, control] : hosted_->controls) control.release()->deleteLater();
-  hosted_->controls.clear();
+  Hosted& h = *hosted_;
+  h.built = false;
+  for (const Binding& b : kBindings) {
+    if (h.*b.slot) (h.*b.slot).release()->deleteLater();
+  }
+  for (Hosted::Slot& toggle : h.chkDay) {
+    if (toggle) toggle.release()->deleteLater();
+  }
   lstJobs_.Clear();
 }
 

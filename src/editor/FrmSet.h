@@ -63,6 +63,9 @@ class FrmSet : public Form, public FrmSetHost {
 
   FrmSetRules& Rules() { return rules_; }
 
+  // The host boxes and the controls in them (made by the window's load).
+  struct Hosted;
+
   // Host boxes and controls, for the tests.
   PictureBox* piclstJobs() const { return piclstJobs_; }
   PictureBox* Box(const char* name) const;
@@ -92,7 +95,6 @@ class FrmSet : public Form, public FrmSetHost {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  struct Hosted;
 
   void BuildLayout();
   void Form_Resize();
