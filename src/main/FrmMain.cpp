@@ -230,6 +230,8 @@ FrmMain::~FrmMain() = default;
 void FrmMain::SchedulerPass() {
   ReapFinishedCommands();
   scheduler_->Pass();
+  // A snooze that ran or was dropped shows in the tip while the window is hidden too.
+  UpdateTrayTip();
 }
 
 void FrmMain::Load() {
@@ -319,7 +321,7 @@ void FrmMain::Load() {
   // 8. The status line with a static edge.
   ChangeWindowStyle(picStatusBar, GWL_EXSTYLE, WS_EX_STATICEDGE,
                     WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE);
-  TimerSet.start();
+  // Drawn now; it ticks while the window is shown (showEvent).
   TimerSet_Timer();
 
   // 9. The scheduler.
@@ -655,6 +657,16 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
 void FrmMain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   KeepOuterSize();
+  // The status line ticks only while it can be seen; shown, it is brought up to date at once.
+  if (!shut_down_ && !TimerSet.isActive()) {
+    TimerSet_Timer();
+    TimerSet.start();
+  }
+}
+
+void FrmMain::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  TimerSet.stop();
 }
 
 void FrmMain::moveEvent(QMoveEvent* event) {

@@ -117,11 +117,14 @@ class FrmMain : public QWidget {
   Snooze& JobSnooze() { return snooze_; }
   // One tick of the status line.
   void TimerSet_Timer();
+  // Whether the status line ticks (only while the window is shown).
+  bool StatusLineTicking() const { return TimerSet.isActive(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
 
  private:
