@@ -43,3 +43,12 @@ memory_of() {
     "/proc/$1/smaps_rollup")
   echo "$rss $own"
 }
+
+# RSS of process $1 by mapped file (anonymous memory and the heap under their own names), the
+# largest $2 first.
+largest_mappings() {
+  awk '/^[0-9a-f]+-[0-9a-f]+ / { name = ($6 == "" ? "[anonymous]" : $6) }
+       /^Rss:/ { rss[name] += $2 }
+       END { for (n in rss) printf "%8d kB  %s\n", rss[n], n }' "/proc/$1/smaps" |
+    sort -rn | head -n "$2"
+}
