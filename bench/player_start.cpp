@@ -1,4 +1,5 @@
-// Time from a local file's start on the player to the playing state (3), with silent output.
+// Time from a local file's start on the player to the playing state (3), with silent output:
+// on a player that runs, and on one whose libmpv player was ended after its spell unused.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -59,7 +60,9 @@ bool WaitForState(tw::MediaPlayer& player, int state) {
   return player.playState() == state;
 }
 
-void BM_LocalFileStartToPlaying(benchmark::State& state) {
+// Times plays of a ten-second tone from play to the playing state, closing the player after
+// each; with release_between, each play waits until the closed player has let libmpv's go.
+void TimePlays(benchmark::State& state, bool release_between) {
   QTemporaryDir dir;
   const std::string path = dir.filePath("tone.wav").toStdString();
   std::ofstream(path, std::ios::binary) << Tone();
@@ -68,8 +71,19 @@ void BM_LocalFileStartToPlaying(benchmark::State& state) {
     state.SkipWithError("libmpv did not start");
     return;
   }
+  if (release_between) player.setReleaseAfter(0);
   player.setURL(tw::Utf8ToUtf16(path));
   for (auto _ : state) {
+    if (release_between && player.hasInstance()) {
+      QEventLoop loop;
+      QObject::connect(&player, &tw::MediaPlayer::instanceReleased, &loop, &QEventLoop::quit);
+      QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+      loop.exec();
+      if (player.hasInstance()) {
+        state.SkipWithError("the player was not let go");
+        return;
+      }
+    }
     const auto start = std::chrono::steady_clock::now();
     player.play();
     if (!WaitForState(player, tw::kStatePlaying)) {
@@ -81,7 +95,14 @@ void BM_LocalFileStartToPlaying(benchmark::State& state) {
     player.close();
   }
 }
+
+void BM_LocalFileStartToPlaying(benchmark::State& state) { TimePlays(state, false); }
 BENCHMARK(BM_LocalFileStartToPlaying)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same, each play after the libmpv player was let go as after its spell unused (the
+// library stays loaded): a new player is made before the file opens.
+void BM_LocalFileStartToPlayingAfterRelease(benchmark::State& state) { TimePlays(state, true); }
+BENCHMARK(BM_LocalFileStartToPlayingAfterRelease)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Tidewarden's entry point: start-up in order, then the event loop; the main window's unload
 // runs the shutdown.
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -68,6 +69,10 @@ void ShowStartProblem(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One allocator arena for every thread: the player's threads come and go with each player,
+  // and what they freed in arenas of their own stayed resident (over 40 MiB more after a day of
+  // plays); in the one arena it is given back when the player is ended.
+  ::mallopt(M_ARENA_MAX, 1);
   // The command line: --hidden (the autostart entry passes it) starts in the tray; an action
   // goes to the running program, or to the files when none runs.
   std::vector<std::string> args(argv + 1, argv + argc);

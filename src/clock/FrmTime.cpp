@@ -223,6 +223,18 @@ void FrmTime::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, surface_);
 }
 
+void FrmTime::showEvent(QShowEvent* event) {
+  Form::showEvent(event);
+  if (!created_) return;
+  Tick();
+  tmrTime.SetEnabled(true);
+}
+
+void FrmTime::hideEvent(QHideEvent* event) {
+  Form::hideEvent(event);
+  tmrTime.SetEnabled(false);
+}
+
 void FrmTime::mousePressEvent(QMouseEvent* event) {
   PressAt(MouseButtonOf(event->button()), event->globalPosition());
 }

@@ -72,6 +72,9 @@ class FrmTime : public Form {
   void Form_Unload(bool& cancel) override;
 
   void paintEvent(QPaintEvent* event) override;
+  // The clock ticks only while it is on screen; shown again, it is brought up to date at once.
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -31,6 +31,9 @@ namespace {
 std::u16string g_read_text;
 size_t g_read_pos = 0;
 TextReadResult g_read_result = TextReadResult::Missing;
+// The file read was UTF-16LE with its byte-order mark, as the writer writes: the read buffer
+// without its added final line break is then the file's text exactly.
+bool g_read_as_written = false;
 
 std::string g_write_path;
 // The text of the file being written, from its byte-order mark U+FEFF on.
@@ -192,6 +195,7 @@ bool MoveAside(const std::string& path, std::string& moved_to) {
 bool OpenTextForRead(const std::string& path) {
   g_read_text.clear();
   g_read_pos = 0;
+  g_read_as_written = false;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     g_read_result = errno == ENOENT && !IsTaken(path) ? TextReadResult::Missing
@@ -224,6 +228,7 @@ bool OpenTextForRead(const std::string& path) {
     if (big_endian) {
       for (char16_t& c : g_read_text) c = static_cast<char16_t>((c >> 8) | (c << 8));
     }
+    g_read_as_written = !big_endian;
   } else if (IsValidUtf8(body)) {
     if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
     g_read_text = Utf8ToUtf16(body);
@@ -344,6 +349,7 @@ bool LoadTable(const std::function<DateTime()>& clock, bool at_start, bool look_
   if (JobListPath.empty()) return false;
 
   const bool read = OpenTextForRead(JobListPath);
+  bool unchanged = false;
   if (read) {
     if (g_blocked_path == JobListPath) g_blocked_path.clear();  // read after all
     std::vector<std::u16string_view> lines;
@@ -352,6 +358,14 @@ bool LoadTable(const std::function<DateTime()>& clock, bool at_start, bool look_
     // The reader adds a line break of its own, so a file that ends with one shows one more,
     // empty, line that is not in the file.
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
+
+    // Whether the table will be written back as the file's text stands: the reader's text as
+    // the writer writes it, ending with a line break, its job lines each as the writer makes
+    // it (after a load that moved nothing on) and every other line after all of them.
+    const std::u16string_view body =
+        std::u16string_view(g_read_text).substr(0, g_read_text.size() - kLineBreak.size());
+    bool as_read = g_read_as_written && (body.empty() || body.ends_with(kLineBreak));
+    std::u16string written;
 
     bool table_ended = false;
     Jobs.reserve(lines.size());
@@ -376,8 +390,15 @@ bool LoadTable(const std::function<DateTime()>& clock, bool at_start, bool look_
         if (at_start && job.TimeType == kTimeOnce) job.Enabled = false;
         job.NextRun = NextRunNotBeforeNow(job, now);
       }
+      if (as_read) {
+        written.clear();
+        AppendJobLine(written, job);
+        // A job after a kept line would be written before it.
+        as_read = KeptJobLines.empty() && written == text;
+      }
       Jobs.push_back(std::move(job));
     }
+    unchanged = as_read;
   } else if (LastTextReadResult() == TextReadResult::Unreadable && !look_only &&
              g_blocked_path != JobListPath) {
     JobFileProblem problem;
@@ -387,8 +408,12 @@ bool LoadTable(const std::function<DateTime()>& clock, bool at_start, bool look_
   }
 
   // A file of no bytes reads as an empty table but is not written back: it is more likely a
-  // cut write than a table the user emptied (the editor writes an emptied table itself).
-  if (!look_only && (read || LastTextReadResult() != TextReadResult::Empty)) SaveJobs();
+  // cut write than a table the user emptied (the editor writes an emptied table itself). A
+  // table that comes out exactly as it was read is left alone: no write, no flush.
+  if (!look_only && !unchanged && (read || LastTextReadResult() != TextReadResult::Empty)) SaveJobs();
+  // The lines are in the table now; the file's text is not kept beside it.
+  std::u16string().swap(g_read_text);
+  g_read_pos = 0;
   return !Jobs.empty();
 }
 }  // namespace

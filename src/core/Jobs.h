@@ -99,7 +99,8 @@ bool ParseJobLine(std::u16string_view line, ScheduleJob& job);
 
 // Replaces Jobs (and KeptJobLines) with the file's content, moves each past NextRun to its
 // next slot at or after now (a once job keeps its passed NextRun), then writes the table back
-// (not when the file had no bytes). True when at least one job loaded.
+// (not when the file had no bytes, nor when the text written would be the file's own byte for
+// byte). True when at least one job loaded.
 bool LoadJobs();
 // The program's first load: the same, and a once job whose time passed while the program was
 // not running is switched off, its NextRun kept.

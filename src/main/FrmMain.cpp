@@ -242,6 +242,8 @@ FrmMain::~FrmMain() = default;
 void FrmMain::SchedulerPass() {
   ReapFinishedCommands();
   scheduler_->Pass();
+  // A snooze that ran or was dropped shows in the tip while the window is hidden too.
+  UpdateTrayTip();
 }
 
 void FrmMain::Load() {
@@ -353,7 +355,7 @@ void FrmMain::Load() {
   // 8. The status line with a static edge.
   ChangeWindowStyle(picStatusBar, GWL_EXSTYLE, WS_EX_STATICEDGE,
                     WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE);
-  TimerSet.start();
+  // Drawn now; it ticks while the window is shown (showEvent).
   TimerSet_Timer();
   // The jobs whose time passed while the program was not running.
   TellMissed(TakeMissedAtLoad());
@@ -751,6 +753,16 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
 void FrmMain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   KeepOuterSize();
+  // The status line ticks only while it can be seen; shown, it is brought up to date at once.
+  if (!shut_down_ && !TimerSet.isActive()) {
+    TimerSet_Timer();
+    TimerSet.start();
+  }
+}
+
+void FrmMain::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  TimerSet.stop();
 }
 
 void FrmMain::moveEvent(QMoveEvent* event) {

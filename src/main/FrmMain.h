@@ -120,6 +120,8 @@ class FrmMain : public QWidget {
   Snooze& JobSnooze() { return snooze_; }
   // One tick of the status line.
   void TimerSet_Timer();
+  // Whether the status line ticks (only while the window is shown).
+  bool StatusLineTicking() const { return TimerSet.isActive(); }
 
   // For commands from outside the window (the command line, D-Bus): whether the editor holds
   // the table; the table was changed and saved by one (rows, snooze, timers and tip follow);
@@ -136,6 +138,7 @@ class FrmMain : public QWidget {
   void setVisible(bool visible) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
 
  private:

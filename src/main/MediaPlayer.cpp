@@ -1,5 +1,6 @@
 #include "MediaPlayer.h"
 
+#include <malloc.h>
 #include <mpv/client.h>
 
 #include <QFileInfo>
@@ -39,6 +40,7 @@ namespace {
 constexpr char kDefaultLibrary[] = "libmpv.so.2";
 
 constexpr int kNetworkTimeoutSeconds = 5;
+constexpr int kReleaseAfterMs = 60000;
 constexpr int kMaxEventsPerDrain = 500;
 
 enum ObservedProperty : uint64_t {
@@ -218,6 +220,9 @@ MediaPlayer::MediaPlayer(const std::string& audio_output, QObject* parent)
     if (const char* env = std::getenv("TW_MPV_AO"); env != nullptr) audio_output_ = env;
   }
   if (const char* env = std::getenv("TW_LIBMPV"); env != nullptr && *env != '\0') library_ = env;
+  release_timer_.setSingleShot(true);
+  release_timer_.setInterval(kReleaseAfterMs);
+  connect(&release_timer_, &QTimer::timeout, this, &MediaPlayer::ReleaseHandle);
 }
 
 MediaPlayer::~MediaPlayer() {
@@ -232,27 +237,49 @@ MediaPlayer::~MediaPlayer() {
 void MediaPlayer::BeginStart() {
   if (start_begun_) return;
   start_begun_ = true;
+  release_timer_.stop();
   // Whatever changed the locale since the player was made, libmpv needs it this way.
   std::setlocale(LC_NUMERIC, "C");
   loaded_volume_ = volume_;
+  // A library loaded for an earlier player serves again; it goes back with the new player.
+  loaded_api_ = std::move(api_);
   loader_ = std::thread([this] {
-    loaded_api_ = LoadMpv(library_);
-    if (loaded_api_ != nullptr) {
-      mpv_handle* mpv = loaded_api_->create();
-      if (mpv != nullptr) {
-        for (const auto& [name, value] : kOptions) loaded_api_->set_option_string(mpv, name, value);
-        loaded_api_->set_option_string(mpv, "volume", std::to_string(loaded_volume_).c_str());
-        if (!audio_output_.empty()) loaded_api_->set_option_string(mpv, "ao", audio_output_.c_str());
-        if (loaded_api_->initialize(mpv) < 0) {
-          loaded_api_->terminate_destroy(mpv);
-          mpv = nullptr;
-        }
-      }
-      loaded_mpv_ = mpv;
-    }
+    if (loaded_api_ == nullptr) loaded_api_ = LoadMpv(library_);
+    if (loaded_api_ != nullptr) loaded_mpv_ = CreateHandle(*loaded_api_);
     // The destructor waits for this thread, so the player is still there to take the call.
     QMetaObject::invokeMethod(this, [this] { FinishStart(); }, Qt::QueuedConnection);
   });
+}
+
+mpv_handle* MediaPlayer::CreateHandle(const MpvApi& api) const {
+  mpv_handle* mpv = api.create();
+  if (mpv == nullptr) return nullptr;
+  for (const auto& [name, value] : kOptions) api.set_option_string(mpv, name, value);
+  api.set_option_string(mpv, "volume", std::to_string(loaded_volume_).c_str());
+  if (!audio_output_.empty()) api.set_option_string(mpv, "ao", audio_output_.c_str());
+  if (api.initialize(mpv) < 0) {
+    api.terminate_destroy(mpv);
+    return nullptr;
+  }
+  return mpv;
+}
+
+void MediaPlayer::ReleaseHandle() {
+  if (mpv_ == nullptr || loader_.joinable() || pending_play_ || load_active_ || media_active_) return;
+  if (state_ != kStateStopped && state_ != kStateUndefined) return;
+  api_->set_wakeup_callback(mpv_, nullptr, nullptr);
+  api_->terminate_destroy(std::exchange(mpv_, nullptr));
+  start_begun_ = false;
+  // What its threads freed goes back to the system, not only to the allocator.
+  ::malloc_trim(0);
+  emit instanceReleased();
+}
+
+void MediaPlayer::UpdateReleaseTimer() {
+  const bool at_rest = mpv_ != nullptr && !pending_play_ && !load_active_ && !media_active_ &&
+                       (state_ == kStateStopped || state_ == kStateUndefined);
+  if (!at_rest) release_timer_.stop();
+  else if (!release_timer_.isActive()) release_timer_.start();
 }
 
 bool MediaPlayer::isAvailable() {
@@ -297,6 +324,7 @@ void MediaPlayer::FinishStart() {
       Fail(u"播放器無法接受此位址");
     }
   }
+  UpdateReleaseTimer();
 }
 
 void MediaPlayer::Wakeup(void* self) {
@@ -464,10 +492,11 @@ void MediaPlayer::ResetMedia() {
 }
 
 void MediaPlayer::SetState(int state, const std::u16string& status) {
-  if (state == state_ && status == status_) return;
+  const bool changed = state != state_ || status != status_;
   state_ = state;
   status_ = status;
-  emit stateChanged();
+  UpdateReleaseTimer();
+  if (changed) emit stateChanged();
 }
 
 void MediaPlayer::Fail(const std::u16string& reason) {
@@ -639,6 +668,7 @@ void MediaPlayer::HandleProperty(uint64_t id, int format, void* data) {
         position_ = duration_;
         SetState(kStateStopped, u"已停止");
       }
+      UpdateReleaseTimer();
       break;
     default:
       break;

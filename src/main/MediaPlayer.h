@@ -4,8 +4,11 @@
 // threads and its events are handled on the thread that owns the player (the UI thread).
 // libmpv is loaded on the first play, on a thread of its own, so that a program that never
 // plays never maps it and the many libraries it brings, and the window does not wait for it.
+// A libmpv player left unused for a minute is ended, giving its memory back; the next play
+// makes a new one the same way (the library itself stays loaded).
 #include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -108,13 +111,28 @@ class MediaPlayer : public QObject, public AudioPlayer {
   void setEnableContextMenu(bool enabled) { context_menu_ = enabled; }
   bool enableContextMenu() const { return context_menu_; }
 
+  // How long the player stays stopped before its libmpv player is ended (a minute); tests
+  // shorten it.
+  void setReleaseAfter(int milliseconds) { release_timer_.setInterval(milliseconds); }
+  // Whether a libmpv player runs now: from the first play until it has been unused that long.
+  bool hasInstance() const { return mpv_ != nullptr; }
+
  signals:
   // playState or status changed.
   void stateChanged();
+  // The libmpv player was ended after its spell unused.
+  void instanceReleased();
 
  private:
-  // Begins loading libmpv and starting its player, once, on the loader thread.
+  // Begins loading libmpv (once) and starting a player of it, on the loader thread.
   void BeginStart();
+  // A new libmpv player with this program's options, initialised; null when libmpv refuses.
+  // Every player is made here, the first and each one after a release.
+  mpv_handle* CreateHandle(const MpvApi& api) const;
+  // Ends the libmpv player when nothing plays or waits to; the next play starts a new one.
+  void ReleaseHandle();
+  // The release is due a while after the player has come to rest, never while it plays.
+  void UpdateReleaseTimer();
   // Takes over what the loader made (on the UI thread): sets libmpv up and sends the play
   // asked for meanwhile, or reports the failure to it. Nothing once done.
   void FinishStart();
@@ -146,6 +164,7 @@ class MediaPlayer : public QObject, public AudioPlayer {
   std::unique_ptr<MpvApi> api_;  // set once the library is loaded and its functions found
   mpv_handle* mpv_ = nullptr;    // set once libmpv runs
   std::atomic<bool> wake_pending_{false};
+  QTimer release_timer_;
 
   std::u16string url_;
   int state_ = kStateUndefined;

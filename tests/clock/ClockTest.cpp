@@ -367,6 +367,27 @@ TEST_F(FrmTimeTest, HideKeepsItUnloadFadesOut) {
                                  screen.y() + (screen.height() - clock->height()) / 2));
 }
 
+TEST_F(FrmTimeTest, AHiddenClockDoesNotTickAndIsUpToDateOnceShownAgain) {
+  FrmTime* clock = ShowDesktopClock();
+  EXPECT_TRUE(clock->tmrTime.Enabled());
+  HideDesktopClock();
+  EXPECT_FALSE(clock->tmrTime.Enabled());
+
+  // Hidden over noon and midnight: nothing of it is drawn until it is shown.
+  now_ = QDateTime(QDate(2026, 12, 19), QTime(13, 41, 52));
+  QCoreApplication::processEvents();
+  ExpectDigits(clock->C_cs, {0, 7}, "second while hidden");
+  EXPECT_EQ(clock->Label(6)->text(), QStringLiteral("上午"));
+
+  ASSERT_EQ(ShowDesktopClock(), clock);
+  EXPECT_TRUE(clock->tmrTime.Enabled());
+  ExpectDigits(clock->C_ch, {1, 3}, "hour");
+  ExpectDigits(clock->C_cm, {4, 1}, "minute");
+  ExpectDigits(clock->C_cs, {5, 2}, "second");
+  ExpectDigits(clock->G_d, {1, 9}, "day");
+  EXPECT_EQ(clock->Label(6)->text(), QStringLiteral("下午"));
+}
+
 TEST_F(FrmTimeTest, MouseMovedOverItBringsItBackOnTheScreen) {
   FrmTime* clock = ShowDesktopClock();
   const QSize screen = QGuiApplication::primaryScreen()->size();

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -342,6 +344,68 @@ TEST_F(JobFileTest, FileWithoutByteOrderMarkLoadsAndBecomesUtf16) {
     EXPECT_EQ(Jobs[0].Name, c.name);
     EXPECT_EQ(ReadBytes(path_),
               Utf16File({u"0|5|1|0\t" + c.name + u"\ts\t上午 12:00:00\t2026/1/1"}));
+  }
+}
+
+// Holds the file that stands at a path now, to tell later whether that path was replaced.
+class FileHeld {
+ public:
+  explicit FileHeld(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~FileHeld() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool StillAt(const std::string& path) const {
+    struct stat held {}, now {};
+    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::stat(path.c_str(), &now) == 0 &&
+           held.st_ino == now.st_ino && held.st_dev == now.st_dev;
+  }
+
+ private:
+  int fd_;
+};
+
+TEST_F(JobFileTest, ALoadThatChangesNothingLeavesTheFileInPlace) {
+  const std::string bytes =
+      Utf16File({u"0|30|1|0\t電台\thttp://127.0.0.1:8000/a\t上午 12:00:00\t2030/1/1 上午 07:00:00",
+                 u"5|1|0|1\t一次\t/music/a b.mp3\t2026/12/18 下午 03:04:05\t2030/1/2",
+                 u"not a job line", u"", u"after the table"});
+  WriteBytes(path_, bytes);
+  const FileHeld before(path_);
+  ASSERT_TRUE(LoadJobs(ClockAt(At(2026, 12, 19))));
+  ASSERT_EQ(Jobs.size(), 2u);
+  EXPECT_TRUE(before.StillAt(path_));
+  EXPECT_EQ(ReadBytes(path_), bytes);
+  // Changed afterwards, the table is written as ever.
+  Jobs[0].Name = u"新名";
+  ASSERT_TRUE(SaveJobs());
+  EXPECT_FALSE(before.StillAt(path_));
+}
+
+TEST_F(JobFileTest, ALoadThatMovesOrTidiesAJobWritesTheTableBack) {
+  const std::u16string future = u"\t上午 12:00:00\t2030/1/1 上午 07:00:00";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string written;
+  } cases[] = {
+      {"a missed run moved on",
+       Utf16File({u"2|1|1|0\tA\tx\t上午 12:00:00\t2026/12/18 上午 07:00:00"}),
+       Utf16File({u"2|1|1|0\tA\tx\t上午 12:00:00\t2026/12/19 上午 07:00:00"})},
+      {"spaces around a name", Utf16File({u"2|1|1|0\t A \tx" + future}),
+       Utf16File({u"2|1|1|0\tA\tx" + future})},
+      {"a number with a leading zero", Utf16File({u"2|01|1|0\tA\tx" + future}),
+       Utf16File({u"2|1|1|0\tA\tx" + future})},
+      {"no line break after the last line", Utf16File({u"2|1|1|0\tA\tx" + future}, false),
+       Utf16File({u"2|1|1|0\tA\tx" + future})},
+      {"UTF-8 without a mark", Utf16ToUtf8(u"2|1|1|0\tA\tx" + future + u"\r\n"),
+       Utf16File({u"2|1|1|0\tA\tx" + future})},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(path_, c.bytes);
+    const FileHeld before(path_);
+    ASSERT_TRUE(LoadJobs(ClockAt(At(2026, 12, 18, 8)))) << c.what;
+    EXPECT_FALSE(before.StillAt(path_)) << c.what;
+    EXPECT_EQ(ReadBytes(path_), c.written) << c.what;
   }
 }
 

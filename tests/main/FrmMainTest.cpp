@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QDate>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QPointer>
@@ -260,6 +261,31 @@ TEST_F(FrmMainTest, TheClocksRightClickOpensTheTrayMenu) {
   ASSERT_NE(DesktopClock(), nullptr);
   EXPECT_EQ(Menu([&] { emit DesktopClock()->TrayMenuRequested(); }, 0),
             (std::vector<Item>{{"顯示主畫面", false, true}, {"隱藏小時鐘", true}, {"離開本軟體"}}));
+}
+
+// The status line shows the time to the second while nothing plays.
+TEST_F(FrmMainTest, TheStatusLineTicksOnlyWhileTheWindowIsShown) {
+  FrmMain w;
+  w.Load();  // never shown, as when it starts in the tray
+  EXPECT_FALSE(w.StatusLineTicking());
+  const QImage drawn = w.StatusBar().hDC().copy();
+  // Past the next whole second, with the events handled, the hidden line is not drawn again.
+  const qint64 second = QDateTime::currentSecsSinceEpoch();
+  QDeadlineTimer limit(5000);
+  while (QDateTime::currentSecsSinceEpoch() == second && !limit.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.StatusBar().hDC(), drawn);
+
+  // Shown, it is up to date at once and ticks; hidden again, it stops.
+  w.show();
+  EXPECT_NE(w.StatusBar().hDC(), drawn);
+  EXPECT_TRUE(w.StatusLineTicking());
+  w.hide();  // as into the tray
+  EXPECT_FALSE(w.StatusLineTicking());
+  w.show();
+  EXPECT_TRUE(w.StatusLineTicking());
 }
 
 TEST_F(FrmMainTest, TheTrayMenuShowsTheWindowAndItsThirdItemEndsTheProgram) {

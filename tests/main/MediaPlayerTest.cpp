@@ -422,6 +422,50 @@ TEST_F(MediaPlayerTest, LibmpvLoadsOnTheFirstPlayWithTheVolumeSetBefore) {
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
+// A player left stopped for its spell unused is ended, whatever stopped it; what the user sees
+// stays, and the next play starts a new one with the volume set meanwhile. Never while it plays.
+TEST_F(MediaPlayerTest, AnUnusedPlayerIsEndedAndTheNextPlayMakesANewOne) {
+  MediaPlayer p("null");
+  p.setReleaseAfter(200);
+  int released = 0;
+  QObject::connect(&p, &MediaPlayer::instanceReleased, [&] { ++released; });
+
+  Play(p, wav3_);
+  ASSERT_TRUE(WaitState(p, kStatePlaying, 5000)) << U8(p.status());
+  // Playing for four spells and more.
+  ASSERT_TRUE(WaitUntil([&] { return p.currentPosition() > 0.8; }, 5000)) << p.currentPosition();
+  EXPECT_TRUE(p.hasInstance());
+  EXPECT_EQ(released, 0);
+
+  p.stop();
+  ASSERT_TRUE(WaitUntil([&] { return !p.hasInstance(); }, 5000));
+  EXPECT_EQ(released, 1);
+  EXPECT_EQ(p.playState(), kStateStopped);
+  EXPECT_EQ(U8(p.status()), "已停止");
+
+  p.setVolume(60);
+  Play(p, wav3_);
+  EXPECT_EQ(p.playState(), kStateTransitioning);
+  EXPECT_EQ(U8(p.status()), "正在開啟檔案...");
+  ASSERT_TRUE(WaitState(p, kStatePlaying, 5000)) << U8(p.status());
+  EXPECT_TRUE(p.hasInstance());
+  EXPECT_NEAR(p.duration(), 3.0, 0.05);
+  EXPECT_TRUE(WaitUntil([&] { return p.volume() == 60; }, 2000)) << p.volume();
+  // Played to its end, then ended again.
+  ASSERT_TRUE(WaitState(p, kStateStopped, 6000)) << U8(p.status());
+  ASSERT_TRUE(WaitUntil([&] { return released == 2; }, 5000));
+  EXPECT_EQ(U8(p.status()), "已停止");
+  EXPECT_DOUBLE_EQ(p.currentPosition(), p.duration());
+
+  // A play that fails leaves it at rest too; the failure stays in the status.
+  Play(p, Path("missing.wav"));
+  ASSERT_TRUE(WaitUntil([&] { return p.playState() == kStateStopped && released == 3; }, 8000))
+      << U8(p.status());
+  EXPECT_EQ(U8(p.status()).rfind("無法播放：", 0), 0u) << U8(p.status());
+  Play(p, wav3_);
+  EXPECT_TRUE(WaitState(p, kStatePlaying, 5000)) << U8(p.status());
+}
+
 // The first play waits for libmpv to load; what is asked of the player meanwhile holds.
 TEST_F(MediaPlayerTest, StopsAndPlaysWhileLibmpvLoadsHold) {
   {
