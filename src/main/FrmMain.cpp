@@ -762,7 +762,9 @@ void FrmMain::showEvent(QShowEvent* event) {
 
 void FrmMain::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
-  TimerSet.stop();
+  // Hidden into the tray it stops; a minimised window (no tray) goes on ticking, as the
+  // window manager may map it again at any time.
+  if (!isMinimized()) TimerSet.stop();
 }
 
 void FrmMain::moveEvent(QMoveEvent* event) {
