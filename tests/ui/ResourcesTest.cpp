@@ -44,7 +44,11 @@ TEST(JobKindIconsTest, EachLoadsAndDrawsAtItsSizeWithItsTransparency) {
   const QRgb marker = qRgb(255, 0, 255);
   for (const KindIcon& k : kKindIcons) {
     const ClsIcon& icon = *k.icon;
-    ASSERT_EQ(icon.Count(), 1) << k.name;
+    // The image, and the same at 2x for scaled screens.
+    ASSERT_EQ(icon.Count(), 2) << k.name;
+    EXPECT_EQ(icon.Entry2x(0), 1) << k.name;
+    EXPECT_EQ(icon.Width(1), 2 * k.size) << k.name;
+    EXPECT_EQ(icon.Entry2x(1), -1) << k.name;
     EXPECT_EQ(icon.Width(0), k.size) << k.name;
     EXPECT_EQ(icon.Height(0), k.size) << k.name;
     EXPECT_EQ(icon.BitCount(0), 32) << k.name;
