@@ -16,6 +16,7 @@
 #include <QTextStream>
 #include <QtMath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -111,6 +112,22 @@ QImage Blank(int w, int h) {
   return img;
 }
 
+// An image of `side` x `side` units at `scale` pixels a unit (1 or 2), and a painter on it that
+// draws in units. The 2x images are drawn, not enlarged: edges are smoothed at their own pixels,
+// and the pixel-art marks give their fine lines one of those pixels (1.0 / scale units).
+struct Canvas {
+  Canvas(int side, int scale) : img(Blank(side * scale, side * scale)), p(&img), px(1.0 / scale) {
+    p.scale(scale, scale);
+  }
+  QImage Done() {
+    p.end();
+    return img;
+  }
+  QImage img;
+  QPainter p;
+  const double px;  // one pixel, in units
+};
+
 QPen RoundPen(const QColor& c, double width) {
   QPen pen(c, width);
   pen.setCapStyle(Qt::RoundCap);
@@ -202,19 +219,19 @@ void PaintClock(QPainter& p, int size, const QColor& bezel_light, const QColor& 
   p.restore();
 }
 
-QImage ClockFace() {
-  QImage img = Blank(64, 64);
+QImage ClockFace(int scale) {
+  QImage img = Blank(64 * scale, 64 * scale);
   QPainter p(&img);
-  PaintClock(p, 64, QColor(96, 150, 214), QColor(28, 74, 138));
+  PaintClock(p, 64 * scale, QColor(96, 150, 214), QColor(28, 74, 138));
   return img;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The 16 x 16 job-kind marks.
 
-QImage OrangeCross() {
-  QImage img = Blank(16, 16);
-  QPainter p(&img);
+QImage OrangeCross(int scale) {
+  Canvas c(16, scale);
+  QPainter& p = c.p;
   p.setRenderHint(QPainter::Antialiasing);
   QPainterPath path;
   path.moveTo(4.5, 4.5);
@@ -222,24 +239,24 @@ QImage OrangeCross() {
   path.moveTo(11.5, 4.5);
   path.lineTo(4.5, 11.5);
   OutlinedStroke(p, path, QColor(168, 64, 0), QColor(255, 146, 28), 3.0);
-  return img;
+  return c.Done();
 }
 
-QImage GreenTick() {
-  QImage img = Blank(16, 16);
-  QPainter p(&img);
+QImage GreenTick(int scale) {
+  Canvas c(16, scale);
+  QPainter& p = c.p;
   p.setRenderHint(QPainter::Antialiasing);
   QPainterPath path;
   path.moveTo(3.2, 8.6);
   path.lineTo(6.4, 11.8);
   path.lineTo(12.8, 4.2);
   OutlinedStroke(p, path, QColor(22, 104, 30), QColor(64, 196, 64), 2.8);
-  return img;
+  return c.Done();
 }
 
-QImage Antenna() {
-  QImage img = Blank(16, 16);
-  QPainter p(&img);
+QImage Antenna(int scale) {
+  Canvas c(16, scale);
+  QPainter& p = c.p;
   p.setRenderHint(QPainter::Antialiasing);
   const QColor steel(58, 64, 74);
   // Waves on both sides of the tip.
@@ -261,12 +278,12 @@ QImage Antenna() {
   p.setPen(QPen(QColor(140, 16, 12), 0.9));
   p.setBrush(QColor(236, 56, 42));
   p.drawEllipse(QPointF(8, 5.5), 2.0, 2.0);
-  return img;
+  return c.Done();
 }
 
-QImage Headphones() {
-  QImage img = Blank(16, 16);
-  QPainter p(&img);
+QImage Headphones(int scale) {
+  Canvas c(16, scale);
+  QPainter& p = c.p;
   p.setRenderHint(QPainter::Antialiasing);
   const QColor band(84, 90, 102);
   p.setBrush(Qt::NoBrush);
@@ -286,57 +303,74 @@ QImage Headphones() {
   p.setBrush(QColor(140, 190, 240));
   p.drawRect(QRectF(2.5, 9.5, 1.0, 3.0));
   p.drawRect(QRectF(11.5, 9.5, 1.0, 3.0));
-  return img;
+  return c.Done();
 }
 
-// One crisp window: frame, title bar, body.
-void PaintWindow(QPainter& p, const QRect& r, const QColor& title) {
+
+// One crisp window: frame, title bar, body; `px` is one pixel of the image, in units.
+void PaintWindow(QPainter& p, const QRectF& r, const QColor& title, double px) {
   const QColor frame(30, 58, 96);
   p.fillRect(r, frame);
   p.fillRect(r.adjusted(1, 1, -1, -1), QColor(252, 252, 252));
-  p.fillRect(QRect(r.left() + 1, r.top() + 1, r.width() - 2, 2), title);
-  p.fillRect(QRect(r.right() - 2, r.top() + 1, 1, 1), QColor(255, 255, 255));
+  p.fillRect(QRectF(r.left() + 1, r.top() + 1, r.width() - 2, 2), title);
+  // The close box: one white pixel; at 2x a small cross of them.
+  const QColor white(255, 255, 255);
+  const double x = r.left() + r.width() - 3;
+  if (px < 1) {
+    const double y = r.top() + 1;
+    for (const QPointF& at : {QPointF(0, 0), QPointF(2, 0), QPointF(1, 1), QPointF(0, 2), QPointF(2, 2)}) {
+      p.fillRect(QRectF(x - px + at.x() * px, y + at.y() * px, px, px), white);
+    }
+  } else {
+    p.fillRect(QRectF(x, r.top() + 1, 1, 1), white);
+  }
 }
 
-QImage WindowStack() {
-  QImage img = Blank(16, 16);
-  QPainter p(&img);
-  PaintWindow(p, QRect(5, 1, 10, 9), QColor(120, 160, 214));
-  PaintWindow(p, QRect(1, 6, 10, 9), QColor(44, 110, 210));
-  // Lines of content in the front window.
-  p.fillRect(QRect(3, 10, 6, 1), QColor(170, 180, 194));
-  p.fillRect(QRect(3, 12, 4, 1), QColor(170, 180, 194));
-  return img;
+QImage WindowStack(int scale) {
+  Canvas c(16, scale);
+  QPainter& p = c.p;
+  PaintWindow(p, QRectF(5, 1, 10, 9), QColor(120, 160, 214), c.px);
+  PaintWindow(p, QRectF(1, 6, 10, 9), QColor(44, 110, 210), c.px);
+  // Lines of content in the front window, one pixel high; at 2x one more between them.
+  const QColor text(170, 180, 194);
+  p.fillRect(QRectF(3, 10, 6, c.px), text);
+  p.fillRect(QRectF(3, 12, 4, c.px), text);
+  if (scale > 1) p.fillRect(QRectF(3, 11, 5, c.px), text);
+  return c.Done();
 }
 
-QImage NoteSheet() {
-  QImage img = Blank(16, 16);
-  QPainter p(&img);
+QImage NoteSheet(int scale) {
+  Canvas c(16, scale);
+  QPainter& p = c.p;
+  const double px = c.px;
   const QColor edge(150, 120, 30);
   // Sheet with its top right corner folded down.
-  QPolygon sheet;
-  sheet << QPoint(2, 1) << QPoint(10, 1) << QPoint(14, 5) << QPoint(14, 15) << QPoint(2, 15);
+  QPolygonF sheet;
+  sheet << QPointF(2, 1) << QPointF(10, 1) << QPointF(14, 5) << QPointF(14, 15) << QPointF(2, 15);
   p.setPen(Qt::NoPen);
   p.setBrush(edge);
   p.drawPolygon(sheet);
-  QPolygon inner;
-  inner << QPoint(3, 2) << QPoint(10, 2) << QPoint(13, 5) << QPoint(13, 14) << QPoint(3, 14);
+  QPolygonF inner;
+  inner << QPointF(3, 2) << QPointF(10, 2) << QPointF(13, 5) << QPointF(13, 14) << QPointF(3, 14);
   p.setBrush(QColor(255, 240, 150));
   p.drawPolygon(inner);
   // The fold.
-  QPolygon fold;
-  fold << QPoint(10, 1) << QPoint(10, 5) << QPoint(14, 5);
+  QPolygonF fold;
+  fold << QPointF(10, 1) << QPointF(10, 5) << QPointF(14, 5);
   p.setBrush(QColor(226, 196, 92));
   p.drawPolygon(fold);
-  p.fillRect(QRect(10, 1, 1, 5), edge);
-  p.fillRect(QRect(10, 5, 4, 1), edge);
-  // Written lines.
+  p.fillRect(QRectF(10, 1, 1, 5), edge);
+  p.fillRect(QRectF(10, 5, 4, 1), edge);
+  // Written lines, one pixel high; at 2x more of them, closer together.
+  struct Line {
+    double y, end;
+  };
+  static const std::vector<Line> lines_1x = {{4, 9}, {7, 12}, {9, 12}, {11, 10}};
+  static const std::vector<Line> lines_2x = {{4, 9},     {6.5, 12},  {7.5, 12},   {8.5, 11},
+                                             {9.5, 12}, {10.5, 12}, {11.5, 10}};
   const QColor ink(120, 112, 96);
-  p.fillRect(QRect(4, 4, 5, 1), ink);
-  p.fillRect(QRect(4, 7, 8, 1), ink);
-  p.fillRect(QRect(4, 9, 8, 1), ink);
-  p.fillRect(QRect(4, 11, 6, 1), ink);
-  return img;
+  for (const Line& line : scale > 1 ? lines_2x : lines_1x) p.fillRect(QRectF(4, line.y, line.end - 4, px), ink);
+  return c.Done();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -394,23 +428,26 @@ QImage Flatten(const QImage& glyph) {
   return out;
 }
 
-QImage BluePlus() {
-  QImage img = Blank(16, 16);
-  QPainter p(&img);
+QImage BluePlus(int scale) {
+  Canvas c(16, scale);
+  QPainter& p = c.p;
+  const double px = c.px;
   const QColor edge(22, 70, 150);
-  p.fillRect(QRect(6, 1, 4, 14), edge);
-  p.fillRect(QRect(1, 6, 14, 4), edge);
-  p.fillRect(QRect(7, 2, 2, 12), QColor(56, 132, 232));
-  p.fillRect(QRect(2, 7, 12, 2), QColor(56, 132, 232));
-  p.fillRect(QRect(7, 2, 1, 5), QColor(140, 190, 250));
-  p.fillRect(QRect(2, 7, 5, 1), QColor(140, 190, 250));
-  p.fillRect(QRect(7, 7, 1, 1), QColor(140, 190, 250));
-  return img;
+  const QColor light(140, 190, 250);
+  p.fillRect(QRectF(6, 1, 4, 14), edge);
+  p.fillRect(QRectF(1, 6, 14, 4), edge);
+  p.fillRect(QRectF(6 + px, 1 + px, 4 - 2 * px, 14 - 2 * px), QColor(56, 132, 232));
+  p.fillRect(QRectF(1 + px, 6 + px, 14 - 2 * px, 4 - 2 * px), QColor(56, 132, 232));
+  // The light falls from the upper left: one pixel along the top and left inner edges.
+  p.fillRect(QRectF(6 + px, 1 + px, px, 5), light);
+  p.fillRect(QRectF(1 + px, 6 + px, 5, px), light);
+  p.fillRect(QRectF(6 + px, 6 + px, px, px), light);
+  return c.Done();
 }
 
-QImage PlayTriangle() {
-  QImage img = Blank(16, 16);
-  QPainter p(&img);
+QImage PlayTriangle(int scale) {
+  Canvas c(16, scale);
+  QPainter& p = c.p;
   p.setRenderHint(QPainter::Antialiasing);
   QPainterPath tri;
   tri.moveTo(4.0, 2.0);
@@ -425,22 +462,24 @@ QImage PlayTriangle() {
   p.setPen(pen);
   p.setBrush(fill);
   p.drawPath(tri);
-  return img;
+  return c.Done();
 }
 
-QImage StopSquare() {
-  QImage img = Blank(16, 16);
-  QPainter p(&img);
-  p.fillRect(QRect(3, 3, 10, 10), QColor(30, 50, 78));
-  p.fillRect(QRect(4, 4, 8, 8), QColor(70, 100, 140));
-  p.fillRect(QRect(4, 4, 8, 1), QColor(120, 150, 190));
-  p.fillRect(QRect(4, 4, 1, 8), QColor(120, 150, 190));
-  return img;
+QImage StopSquare(int scale) {
+  Canvas c(16, scale);
+  QPainter& p = c.p;
+  const double px = c.px;
+  const QColor light(120, 150, 190);
+  p.fillRect(QRectF(3, 3, 10, 10), QColor(30, 50, 78));
+  p.fillRect(QRectF(3 + px, 3 + px, 10 - 2 * px, 10 - 2 * px), QColor(70, 100, 140));
+  p.fillRect(QRectF(3 + px, 3 + px, 10 - 2 * px, px), light);
+  p.fillRect(QRectF(3 + px, 3 + px, px, 10 - 2 * px), light);
+  return c.Done();
 }
 
-QImage Wrench() {
-  QImage img = Blank(16, 16);
-  QPainter p(&img);
+QImage Wrench(int scale) {
+  Canvas c(16, scale);
+  QPainter& p = c.p;
   p.setRenderHint(QPainter::Antialiasing);
   const QColor edge(52, 60, 70);
   const QColor steel(150, 160, 172);
@@ -463,12 +502,12 @@ QImage Wrench() {
   p.setPen(QPen(edge, 1.0));
   p.setBrush(steel);
   p.drawPath(shape);
-  return img;
+  return c.Done();
 }
 
-QImage PowerSymbol() {
-  QImage img = Blank(16, 16);
-  QPainter p(&img);
+QImage PowerSymbol(int scale) {
+  Canvas c(16, scale);
+  QPainter& p = c.p;
   p.setRenderHint(QPainter::Antialiasing);
   const QColor red(210, 36, 36);
   const QColor dark(130, 16, 16);
@@ -482,15 +521,17 @@ QImage PowerSymbol() {
   bar.lineTo(8.0, 8.0);
   OutlinedStroke(p, ring, dark, red, 2.0);
   OutlinedStroke(p, bar, dark, red, 2.0);
-  return img;
+  return c.Done();
 }
 
-QImage ToolbarStrip() {
-  QImage strip(80, 16, QImage::Format_RGB32);
+QImage ToolbarStrip(int scale) {
+  const int side = 16 * scale;
+  QImage strip(5 * side, side, QImage::Format_RGB32);
   strip.fill(qRgb(255, 255, 255));
   QPainter p(&strip);
-  const QImage glyphs[] = {BluePlus(), PlayTriangle(), StopSquare(), Wrench(), PowerSymbol()};
-  for (int i = 0; i < 5; ++i) p.drawImage(16 * i, 0, Flatten(glyphs[i]));
+  const QImage glyphs[] = {BluePlus(scale), PlayTriangle(scale), StopSquare(scale), Wrench(scale),
+                           PowerSymbol(scale)};
+  for (int i = 0; i < 5; ++i) p.drawImage(side * i, 0, Flatten(glyphs[i]));
   p.end();
   return strip.convertToFormat(QImage::Format_RGB888);
 }
@@ -498,16 +539,16 @@ QImage ToolbarStrip() {
 // ---------------------------------------------------------------------------------------------
 // The close mark of the note pop-up: a small dark X on a transparent square.
 
-QImage CloseMark() {
-  QImage img = Blank(16, 16);
-  QPainter p(&img);
+QImage CloseMark(int scale) {
+  Canvas c(16, scale);
+  QPainter& p = c.p;
   p.setRenderHint(QPainter::Antialiasing);
   QPen pen(QColor(56, 56, 60), 1.7);
   pen.setCapStyle(Qt::FlatCap);
   p.setPen(pen);
   p.drawLine(QPointF(5.0, 5.0), QPointF(11.0, 11.0));
   p.drawLine(QPointF(11.0, 5.0), QPointF(5.0, 11.0));
-  return img;
+  return c.Done();
 }
 
 }  // namespace
@@ -524,21 +565,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool ok = true;
-  ok &= WriteIco(out.filePath("101.ico"), {ClockFace()});
-  ok &= WriteIco(out.filePath("102.ico"), {OrangeCross()});
-  ok &= WriteIco(out.filePath("103.ico"), {GreenTick()});
-  ok &= WriteIco(out.filePath("104.ico"), {Antenna()});
-  ok &= WriteIco(out.filePath("105.ico"), {Headphones()});
-  ok &= WriteIco(out.filePath("106.ico"), {WindowStack()});
-  ok &= WriteIco(out.filePath("107.ico"), {NoteSheet()});
+  // Each job-kind icon holds its image at 1x and, beside it, at 2x for scaled screens.
+  ok &= WriteIco(out.filePath("101.ico"), {ClockFace(1), ClockFace(2)});
+  const std::pair<const char*, QImage (*)(int)> kinds[] = {
+      {"102.ico", OrangeCross}, {"103.ico", GreenTick},   {"104.ico", Antenna},
+      {"105.ico", Headphones},  {"106.ico", WindowStack}, {"107.ico", NoteSheet}};
+  for (const auto& [file, draw] : kinds) ok &= WriteIco(out.filePath(file), {draw(1), draw(2)});
   ok &= WriteIco(out.filePath("AAA.ico"), {AppIconImage(16), AppIconImage(24), AppIconImage(32),
                                            AppIconImage(48), AppIconImage(64), AppIconImage(256)});
   // The same icon for the desktop's hicolor theme, one PNG a size (installed as apps/tidewarden.png).
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
     ok &= AppIconImage(size).save(out.filePath(QStringLiteral("tidewarden-%1.png").arg(size)), "PNG");
   }
-  ok &= ToolbarStrip().save(out.filePath("toolbar101.bmp"), "BMP");
-  ok &= CloseMark().save(out.filePath("closemark.png"), "PNG");
+  ok &= ToolbarStrip(1).save(out.filePath("toolbar101.bmp"), "BMP");
+  ok &= ToolbarStrip(2).save(out.filePath("toolbar101@2x.bmp"), "BMP");
+  ok &= CloseMark(1).save(out.filePath("closemark.png"), "PNG");
+  ok &= CloseMark(2).save(out.filePath("closemark@2x.png"), "PNG");
   if (!ok) {
     std::fprintf(stderr, "writing the images failed\n");
     return 1;

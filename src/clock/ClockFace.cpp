@@ -17,9 +17,19 @@ constexpr double kDialRadius = 32;
 
 QRgb Rgb(uint32_t colour) { return ToQColor(colour).rgb(); }
 
+int StripScale(const QImage& strip) { return strip.devicePixelRatio() > 1.0 ? 2 : 1; }
+
+// The cell's pixels from (left, top) to (right, bottom), ends included, in cell units; at 2x
+// each unit is 2 x 2 pixels and the shape's four corner pixels are left out.
 void FillCellRect(QImage& strip, int cell, int left, int top, int right, int bottom, QRgb colour) {
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) strip.setPixel(cell * kDigitCellWidth + x, y, colour);
+  const int s = StripScale(strip);
+  const int x0 = (cell * kDigitCellWidth + left) * s, x1 = (cell * kDigitCellWidth + right + 1) * s - 1;
+  const int y0 = top * s, y1 = (bottom + 1) * s - 1;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      const bool corner = s > 1 && (x == x0 || x == x1) && (y == y0 || y == y1);
+      if (!corner) strip.setPixel(x, y, colour);
+    }
   }
 }
 
@@ -90,8 +100,10 @@ const std::array<uint8_t, 10>& DigitSegmentMask() {
   return masks;
 }
 
-QImage DigitStrip() {
-  QImage strip(kDigitCellWidth * kDigitStripCells, kDigitCellHeight, QImage::Format_RGB888);
+QImage DigitStrip(int scale) {
+  const int s = scale == 2 ? 2 : 1;
+  QImage strip(kDigitCellWidth * kDigitStripCells * s, kDigitCellHeight * s, QImage::Format_RGB888);
+  strip.setDevicePixelRatio(s);
   strip.fill(ToQColor(kClockFaceColour));
   const auto& segments = DigitSegments();
   for (int digit = 0; digit <= 9; ++digit) {
@@ -108,15 +120,21 @@ QImage DigitStrip() {
 }
 
 void DrawDigit(const QImage& strip, QImage& target, int digit, int row, int position) {
-  const QRect source(digit * kDigitCellWidth, (row - 1) * kDigitCellHeight, kDigitCellWidth, kDigitCellHeight);
+  const int s = StripScale(strip);
+  const QRect source(digit * kDigitCellWidth * s, (row - 1) * kDigitCellHeight * s, kDigitCellWidth * s,
+                     kDigitCellHeight * s);
   if (digit < 0 || row < 1 || !strip.rect().contains(source)) return;
   QPainter p(&target);
   p.setCompositionMode(QPainter::CompositionMode_Source);
+  // A 2x strip on a screen at 125 % or 150 % is brought down to its pixels smoothly.
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.drawImage(QPoint((position - 1) * kDigitCellWidth, 0), strip, source);
 }
 
 QImage GhostDigits(const QImage& strip, int cells) {
-  QImage box(cells * kDigitCellWidth, kDigitCellHeight, QImage::Format_ARGB32_Premultiplied);
+  const int s = StripScale(strip);
+  QImage box(cells * kDigitCellWidth * s, kDigitCellHeight * s, QImage::Format_ARGB32_Premultiplied);
+  box.setDevicePixelRatio(s);
   box.fill(ToQColor(kClockFaceColour));
   for (int position = 1; position <= cells; ++position) DrawDigit(strip, box, kGhostCell, 1, position);
   return box;

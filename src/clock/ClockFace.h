@@ -40,13 +40,16 @@ const std::array<uint8_t, 10>& DigitSegmentMask();
 
 // The 208 x 25, 24-bit strip: digits 0 to 9, the colon, a blank cell and the ghost (every
 // segment unlit). Each lit segment or dot has its unlit shadow one pixel right and down.
-QImage DigitStrip();
+// Scale 2 draws it at twice the pixels (416 x 50, device pixel ratio 2) for scaled screens:
+// the segments there have their corner pixels cut off, as an LCD's segments taper.
+QImage DigitStrip(int scale = 1);
 
 // Copies the 16 x 25 cell of `digit` (row 1 of the strip) into the target at the cell of
-// `position` (1 for the leftmost). Plain copy; a digit or row outside the strip copies nothing.
+// `position` (1 for the leftmost), in the target's coordinates; a 2x strip gives a 2x cell.
+// Plain copy; a digit or row outside the strip copies nothing.
 void DrawDigit(const QImage& strip, QImage& target, int digit, int row, int position);
 
-// A digit box's image of `cells` cells, each showing the ghost glyph.
+// A digit box's image of `cells` cells, each showing the ghost glyph; at the strip's scale.
 QImage GhostDigits(const QImage& strip, int cells);
 
 // Tens and ones of a clock value (0 to 99): 7 gives 0 and 7, never a blank.

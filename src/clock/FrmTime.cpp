@@ -12,6 +12,7 @@
 #include "ui/AccessibleText.h"
 #include "ui/FormRuntime.h"
 #include "ui/ModTheme.h"
+#include "ui/Resources.h"
 #include "ui/PictureBox.h"
 #include "ui/WindowOpacity.h"
 #include "ui/clsControl.h"
@@ -67,7 +68,7 @@ FrmTime::FrmTime() {
   surface_ = CreateMemDC(width(), height(), devicePixelRatioF());  // as sharp as the screen
   surface_.fill(ToQColor(kClockFaceColour));
 
-  wPw1 = DigitStrip();
+  wPw1 = DigitStrip(ImageScaleFor(devicePixelRatioF()));  // the digits as sharp as the screen
   const QImage four = GhostDigits(wPw1, 4);
   const QImage two = GhostDigits(wPw1, 2);
   auto digit_box = [&](const BoxPlace& place, const QImage& ghost) {

@@ -295,7 +295,7 @@ void FrmMain::Load() {
   // 4. The toolbar from bitmap 101, white transparent; the stop button hidden.
   ToolBar_.TargetPictureBox(picToolbar);
   ToolBar_.Create(16);
-  ToolBar_.AddBitmap(LoadResBitmap(101), qRgb(255, 255, 255));
+  ToolBar_.AddBitmap(LoadResBitmap(101), qRgb(255, 255, 255), LoadResBitmap(101, 2));
   const QString captions[] = {QStringLiteral("新 增"), QStringLiteral("播 放"),
                               QStringLiteral("停 止"), QStringLiteral("設 定"),
                               QStringLiteral("離 開")};

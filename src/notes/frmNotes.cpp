@@ -62,9 +62,10 @@ frmNotes::frmNotes() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
   surface_.fill(ToQColor(kSysButtonFace));
 
   close_mark_ = new QLabel(this);
-  const QImage mark = LoadResPicture(QStringLiteral("closemark"));
+  // On a scaled screen the mark drawn at 2x, at the same size on the screen.
+  const QImage mark = LoadResPicture(QStringLiteral("closemark"), ImageScaleFor(devicePixelRatioF()));
   close_mark_->setPixmap(QPixmap::fromImage(mark));
-  close_mark_->setFixedSize(mark.isNull() ? QSize(16, 16) : mark.size());
+  close_mark_->setFixedSize(mark.isNull() ? QSize(16, 16) : mark.deviceIndependentSize().toSize());
   close_mark_->installEventFilter(this);
   // Until it is loaded the window stays invisible.
   SetWindowOpacity(this, 0.0);

@@ -212,14 +212,33 @@ QImage ClsIcon::Image(int i) const {
   return img;
 }
 
+int ClsIcon::Entry2x(int i) const {
+  const Entry* e = At(i);
+  if (e == nullptr) return -1;
+  auto side = [](uint8_t v) { return v == 0 ? 256 : static_cast<int>(v); };
+  for (int j = 0; j < count_; ++j) {
+    const Entry& f = entries_[static_cast<size_t>(j)];
+    if (side(f.width) == 2 * side(e->width) && side(f.height) == 2 * side(e->height)) return j;
+  }
+  return -1;
+}
+
 bool ClsIcon::Draw(QImage& dc, int x, int y, int i) const {
   if (dc.isNull()) return false;
-  const QImage img = Image(i);
+  const int sharp = dc.devicePixelRatio() > 1.0 ? Entry2x(i) : -1;
+  QImage img = sharp >= 0 ? Image(sharp) : QImage();
+  if (!img.isNull()) {
+    img.setDevicePixelRatio(2.0);
+  } else {
+    img = Image(i);
+  }
   if (img.isNull()) return false;
   QPainter p(&dc);
   // A surface that another painter holds, or that cannot be painted on, gets nothing.
   if (!p.isActive()) return false;
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  // At 125 % or 150 % the 2x image is brought down to the surface's pixels smoothly.
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.drawImage(x, y, img);
   return true;
 }

@@ -32,7 +32,11 @@ class ClsIcon {
   // Image i as a picture of the entry's width x height (0 in the directory means 256); a null
   // image when its data cannot be decoded.
   QImage Image(int i) const;
-  // Draws image i at (x, y) at its own size over what is there (alpha respected). True when drawn.
+  // The entry holding image i drawn at twice its size (for screens scaled above 100 %), or -1.
+  int Entry2x(int i) const;
+  // Draws image i at (x, y) at its own size over what is there (alpha respected). On a surface
+  // with a device pixel ratio above 1 the file's 2x image of it is drawn in its place, at the
+  // same size in the surface's coordinates. True when drawn.
   bool Draw(QImage& dc, int x, int y, int i) const;
 
  private:

@@ -20,17 +20,27 @@ QByteArray ReadResource(const QString& path) {
   return f.readAll();
 }
 
+// The resource at `path`, or its "@2x" twin at scale 2, read as `format`.
+QImage LoadScaledImage(const QString& path, int scale, const char* format) {
+  if (scale != 1 && scale != 2) return QImage();
+  const QByteArray bytes = ReadResource(scale == 2 ? path + QStringLiteral("@2x") : path);
+  if (bytes.isEmpty()) return QImage();
+  QImage img = DecodeImageAs(bytes, format);
+  img.setDevicePixelRatio(scale);
+  return img;
+}
+
 }  // namespace
 
 QByteArray LoadResData(int id) {
   return ReadResource(QStringLiteral(":/tidewarden/custom/%1").arg(id));
 }
 
-QImage LoadResBitmap(int id) {
-  const QByteArray bytes = ReadResource(QStringLiteral(":/tidewarden/bitmap/%1").arg(id));
-  if (bytes.isEmpty()) return QImage();
-  return DecodeImageAs(bytes, "BMP");
+QImage LoadResBitmap(int id, int scale) {
+  return LoadScaledImage(QStringLiteral(":/tidewarden/bitmap/%1").arg(id), scale, "BMP");
 }
+
+int ImageScaleFor(double device_pixel_ratio) { return device_pixel_ratio > 1.0 ? 2 : 1; }
 
 QIcon LoadResIcon(const QString& name) {
   ClsIcon file;
@@ -43,10 +53,8 @@ QIcon LoadResIcon(const QString& name) {
   return icon;
 }
 
-QImage LoadResPicture(const QString& name) {
-  const QByteArray bytes = ReadResource(QStringLiteral(":/tidewarden/picture/%1").arg(name));
-  if (bytes.isEmpty()) return QImage();
-  return DecodeImageAs(bytes, "PNG");
+QImage LoadResPicture(const QString& name, int scale) {
+  return LoadScaledImage(QStringLiteral(":/tidewarden/picture/%1").arg(name), scale, "PNG");
 }
 
 }  // namespace tw

@@ -32,6 +32,33 @@ class ToolbarButton : public QToolButton {
   }
 };
 
+// The bitmap cut left to right into squares of `size` x `size` pixels, every pixel of the mask
+// colour made transparent; each square keeps the bitmap's device pixel ratio.
+QList<QImage> CutSquares(const QImage& bitmap, QRgb mask_colour, int size) {
+  QList<QImage> squares;
+  if (bitmap.isNull() || size <= 0) return squares;
+  QImage strip = bitmap.convertToFormat(QImage::Format_ARGB32);
+  const QRgb mask = mask_colour | 0xFF000000u;
+  for (int y = 0; y < strip.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
+    for (int x = 0; x < strip.width(); ++x) {
+      if ((line[x] | 0xFF000000u) == mask) line[x] = 0;
+    }
+  }
+  for (int x = 0; x + size <= strip.width(); x += size) {
+    QImage square(size, size, QImage::Format_ARGB32);
+    square.fill(Qt::transparent);
+    // A strip shorter than the square leaves the rest transparent.
+    for (int y = 0; y < std::min(size, strip.height()); ++y) {
+      std::copy_n(reinterpret_cast<const QRgb*>(strip.constScanLine(y)) + x, size,
+                  reinterpret_cast<QRgb*>(square.scanLine(y)));
+    }
+    square.setDevicePixelRatio(bitmap.devicePixelRatio());
+    squares.append(square);
+  }
+  return squares;
+}
+
 }  // namespace
 
 clsToolbar::~clsToolbar() {
@@ -56,29 +83,20 @@ void clsToolbar::Create(int size) {
 
 void clsToolbar::SetImageList(const QList<QImage>& images) {
   images_ = images;
+  images_2x_.clear();
   for (const Entry& entry : buttons_) ShowImage(entry);
 }
 
-void clsToolbar::AddBitmap(const QImage& bitmap, QRgb mask_colour) {
+void clsToolbar::AddBitmap(const QImage& bitmap, QRgb mask_colour, const QImage& bitmap_2x) {
   if (bitmap.isNull()) return;
   const int size = image_size_ > 0 ? image_size_ : bitmap.height();
-  QImage strip = bitmap.convertToFormat(QImage::Format_ARGB32);
-  const QRgb mask = mask_colour | 0xFF000000u;
-  for (int y = 0; y < strip.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
-    for (int x = 0; x < strip.width(); ++x) {
-      if ((line[x] | 0xFF000000u) == mask) line[x] = 0;
-    }
-  }
-  for (int x = 0; x + size <= strip.width(); x += size) {
-    QImage square(size, size, QImage::Format_ARGB32);
-    square.fill(Qt::transparent);
-    // A strip shorter than the square leaves the rest transparent.
-    for (int y = 0; y < std::min(size, strip.height()); ++y) {
-      std::copy_n(reinterpret_cast<const QRgb*>(strip.constScanLine(y)) + x, size,
-                  reinterpret_cast<QRgb*>(square.scanLine(y)));
-    }
-    images_.append(square);
+  // The 2x drawings line up with the images they stand for; a missing one leaves a gap.
+  while (images_2x_.size() < images_.size()) images_2x_.append(QImage());
+  images_.append(CutSquares(bitmap, mask_colour, size));
+  if (!bitmap_2x.isNull()) {
+    QImage sharp = bitmap_2x;
+    sharp.setDevicePixelRatio(2.0);
+    images_2x_.append(CutSquares(sharp, mask_colour, 2 * size));
   }
   for (const Entry& entry : buttons_) ShowImage(entry);
 }
@@ -166,7 +184,12 @@ QToolButton* clsToolbar::Button(int command) const {
 void clsToolbar::ShowImage(const Entry& entry) const {
   if (entry.widget == nullptr) return;
   if (entry.image >= 0 && entry.image < images_.size()) {
-    entry.widget->setIcon(QIcon(QPixmap::fromImage(images_[entry.image])));
+    QIcon icon(QPixmap::fromImage(images_[entry.image]));
+    // The icon chooses the drawing that matches the screen's scale.
+    if (entry.image < images_2x_.size() && !images_2x_[entry.image].isNull()) {
+      icon.addPixmap(QPixmap::fromImage(images_2x_[entry.image]));
+    }
+    entry.widget->setIcon(icon);
   } else {
     entry.widget->setIcon(QIcon());
   }

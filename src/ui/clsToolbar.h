@@ -46,10 +46,14 @@ class clsToolbar : public QObject, public GXISubclass {
 
   // The toolbar's images, square, of the size given to Create.
   const QList<QImage>& ImageList() const { return images_; }
+  // Their 2x drawings (device pixel ratio 2), by the same index; may be shorter or empty.
+  const QList<QImage>& ImageList2x() const { return images_2x_; }
+  // Replaces the images; their 2x drawings are forgotten.
   void SetImageList(const QList<QImage>& images);
   // Adds the bitmap's images (cut left to right into squares) to the image list, with every
-  // pixel of the mask colour made transparent.
-  void AddBitmap(const QImage& bitmap, QRgb mask_colour);
+  // pixel of the mask colour made transparent. `bitmap_2x`, when given, is the same strip drawn
+  // at twice the pixels; a screen scaled above 100 % shows its images instead.
+  void AddBitmap(const QImage& bitmap, QRgb mask_colour, const QImage& bitmap_2x = QImage());
 
   // Adds a button showing the image of that index (style kToolButtonSeparator: a gap). Its
   // command id is the number of buttons before it plus 1, which it returns; its tooltip is the
@@ -101,6 +105,7 @@ class clsToolbar : public QObject, public GXISubclass {
   int image_size_ = 0;
   QSize button_size_;
   QList<QImage> images_;
+  QList<QImage> images_2x_;
   std::vector<Entry> buttons_;
 };
 

@@ -851,3 +851,25 @@ TEST_F(FrmMainTest, AScreenReaderReadsTheStatusLineAndAJobSwitchedOff) {
 }  // namespace
 }  // namespace tw
 
+
+namespace tw {
+namespace {
+
+// Each toolbar button holds the strip's image and its 2x drawing; the icon hands out the one of
+// the scale it is asked for.
+TEST_F(FrmMainTest, TheToolbarButtonsCarryTheirImagesAt2x) {
+  FrmMain w;
+  w.Load();
+  const clsToolbar& bar = w.ToolBar();
+  ASSERT_EQ(bar.ImageList().size(), 5);
+  ASSERT_EQ(bar.ImageList2x().size(), 5);
+  for (int command = 1; command <= 5; ++command) {
+    const QIcon icon = bar.Button(command)->icon();
+    const QImage sharp = icon.pixmap(QSize(16, 16), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(sharp.size(), QSize(32, 32)) << command;
+    EXPECT_EQ(sharp, bar.ImageList2x()[command - 1].convertToFormat(QImage::Format_ARGB32)) << command;
+  }
+}
+
+}  // namespace
+}  // namespace tw

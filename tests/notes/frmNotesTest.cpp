@@ -11,6 +11,7 @@
 
 #include "../ui/TextContrast.h"
 #include "ui/ModTheme.h"
+#include "ui/Resources.h"
 
 namespace tw {
 namespace {
@@ -220,6 +221,30 @@ TEST_F(frmNotesTest, MouseMoveBringsTheNoteBackOnScreen) {
     QCoreApplication::sendEvent(note, &move);
     EXPECT_EQ(note->pos(), c.expected);
   }
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+// The close mark on the screen as Qt scales it (ctest runs this once more with QT_SCALE_FACTOR
+// 1.5 and 2): drawn at 2x above 100 %, at the same 16 x 16 place.
+TEST_F(frmNotesTest, TheCloseMarkIsDrawnAtTheScreensScale) {
+  frmNotes* note = Open(u"x");
+  QLabel* mark = note->picCerrar();
+  ASSERT_NE(mark, nullptr);
+  const double ratio = note->devicePixelRatioF();
+  const int scale = ratio > 1.0 ? 2 : 1;
+  EXPECT_EQ(mark->size(), QSize(16, 16));
+  const QImage expected = LoadResPicture(QStringLiteral("closemark"), scale).convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(expected.size(), QSize(16 * scale, 16 * scale));
+  const QPixmap shown = mark->pixmap();
+  EXPECT_EQ(shown.devicePixelRatio(), scale);
+  EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32), expected);
+  // Whole inside the note.
+  EXPECT_TRUE(note->rect().contains(mark->geometry()));
 }
 
 }  // namespace

@@ -44,7 +44,11 @@ TEST(JobKindIconsTest, EachLoadsAndDrawsAtItsSizeWithItsTransparency) {
   const QRgb marker = qRgb(255, 0, 255);
   for (const KindIcon& k : kKindIcons) {
     const ClsIcon& icon = *k.icon;
-    ASSERT_EQ(icon.Count(), 1) << k.name;
+    // The image, and the same at 2x for scaled screens.
+    ASSERT_EQ(icon.Count(), 2) << k.name;
+    EXPECT_EQ(icon.Entry2x(0), 1) << k.name;
+    EXPECT_EQ(icon.Width(1), 2 * k.size) << k.name;
+    EXPECT_EQ(icon.Entry2x(1), -1) << k.name;
     EXPECT_EQ(icon.Width(0), k.size) << k.name;
     EXPECT_EQ(icon.Height(0), k.size) << k.name;
     EXPECT_EQ(icon.BitCount(0), 32) << k.name;
@@ -148,7 +152,7 @@ QImage WhiteKeyedOut(const QImage& strip) {
 
 TEST(ContactSheetTest, WritesAllImagesAtFourTimes) {
   ASSERT_TRUE(LoadJobKindIcons());
-  QImage sheet(1500, 1420, QImage::Format_ARGB32_Premultiplied);
+  QImage sheet(1500, 1980, QImage::Format_ARGB32_Premultiplied);
   sheet.fill(QColor(250, 250, 250));
   QPainter p(&sheet);
   QFont font(QStringLiteral("Sans Serif"));
@@ -198,6 +202,19 @@ TEST(ContactSheetTest, WritesAllImagesAtFourTimes) {
   p.drawText(x, y3 - 6, QStringLiteral("row"));
   p.drawImage(x, y3, row);
   p.drawImage(x + 130, y3, Scaled(row.copy(0, 0, 80, 80), 3));
+
+  // The drawings for scaled screens, at twice their size (as large as the 1x images above).
+  const int y4 = 1460;
+  x = 20;
+  for (const KindIcon& k : kKindIcons) {
+    x += tile(k.icon->Image(k.icon->Entry2x(0)), x, y4, QStringLiteral("%1 2x").arg(k.id), 2) + 24;
+  }
+  QImage strip_2x = WhiteKeyedOut(LoadResBitmap(101, 2));
+  strip_2x.setDevicePixelRatio(1.0);
+  x += tile(strip_2x, x, y4, QStringLiteral("bitmap 101 2x"), 2) + 24;
+  QImage mark_2x = LoadResPicture(QStringLiteral("closemark"), 2);
+  mark_2x.setDevicePixelRatio(1.0);
+  x += tile(mark_2x, x, y4, QStringLiteral("closemark 2x"), 2) + 24;
   p.end();
 
   const QString path = qEnvironmentVariableIsSet("TW_CONTACT_SHEET")
