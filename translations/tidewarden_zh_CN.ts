@@ -217,8 +217,8 @@
 不加选项时打开程序；程序已在运行时，操作交给它处理，否则直接修改计划文件。
 
   --hidden                 启动后只在通知区域显示图标
-  --list                   列出所有计划（名称、类型、下次运行、重复、启用），以制表符分隔
-  --next                   只列出下一个要运行的已启用计划
+  --list                   列出所有计划（名称、类型、下次执行、重复、启用），以制表符分隔
+  --next                   只列出下一个要执行的已启用计划
   --add 名称 --at &quot;YYYY-MM-DD HH:MM[:SS]&quot; --every 重复
         (--radio 网址 | --music 文件 | --app &quot;命令&quot; | --note 文字) [--off]
                            新增计划；重复为 30m、2h、1d、2w、weekdays、weekend、
@@ -226,7 +226,7 @@
   --remove 名称            删除计划
   --enable 名称            启用计划
   --disable 名称           停用计划
-  --run 名称               立即运行计划
+  --run 名称               立即执行计划
   --stop                   停止正在响的闹钟
   --snooze                 让正在响的闹钟贪睡
   --help                   显示这段说明
@@ -309,7 +309,7 @@
     <name>tw::FrmMain</name>
     <message>
         <source>專案名稱</source>
-        <translation>项目名称</translation>
+        <translation>任务名称</translation>
     </message>
     <message>
         <source>新 增</source>
@@ -337,11 +337,11 @@
     </message>
     <message>
         <source>無法喚醒電腦執行排程：缺少 CAP_WAKE_ALARM 權限</source>
-        <translation>无法唤醒电脑运行计划：缺少 CAP_WAKE_ALARM 权限</translation>
+        <translation>无法唤醒电脑执行计划：缺少 CAP_WAKE_ALARM 权限</translation>
     </message>
     <message>
         <source>%1，下次執行 %2，%3，%4</source>
-        <translation>%1，下次运行 %2，%3，%4</translation>
+        <translation>%1，下次执行 %2，%3，%4</translation>
     </message>
     <message>
         <source>已啟動</source>
@@ -380,7 +380,7 @@
     </message>
     <message>
         <source>執行「%1」排程任務</source>
-        <translation>运行“%1”计划任务</translation>
+        <translation>执行“%1”计划任务</translation>
     </message>
     <message>
         <source>編輯「%1」排程設定</source>
@@ -420,7 +420,7 @@
     </message>
     <message>
         <source>喚醒電腦執行排程</source>
-        <translation>唤醒电脑运行计划</translation>
+        <translation>唤醒电脑执行计划</translation>
     </message>
     <message>
         <source>停止鬧鐘</source>
@@ -563,7 +563,7 @@
     </message>
     <message>
         <source>執行時間</source>
-        <translation>运行时间</translation>
+        <translation>执行时间</translation>
     </message>
     <message>
         <source>排程任務</source>
@@ -790,7 +790,7 @@
     </message>
     <message>
         <source>已新增排程「%1」，下次執行 %2。</source>
-        <translation>已新增计划“%1”，下次运行 %2。</translation>
+        <translation>已新增计划“%1”，下次执行 %2。</translation>
     </message>
     <message>
         <source>已刪除排程「%1」。</source>
@@ -806,11 +806,11 @@
     </message>
     <message>
         <source>Tidewarden 沒有在執行，無法執行排程。</source>
-        <translation>Tidewarden 没有在运行，无法运行计划。</translation>
+        <translation>Tidewarden 没有在运行，无法执行计划。</translation>
     </message>
     <message>
         <source>已執行排程「%1」。</source>
-        <translation>已运行计划“%1”。</translation>
+        <translation>已执行计划“%1”。</translation>
     </message>
     <message>
         <source>Tidewarden 沒有在執行。</source>
@@ -1385,11 +1385,11 @@
     <name>tw::WakeAlarm</name>
     <message>
         <source>無法在電腦睡眠時喚醒它執行排程：本程式沒有 CAP_WAKE_ALARM 權限，輔助程式 %1 也沒有。以系統管理員身分執行「setcap cap_wake_alarm+ep %1」，或以具有 CAP_WAKE_ALARM 權限的身分執行本程式，即可啟用。</source>
-        <translation>无法在电脑睡眠时唤醒它运行计划：本程序没有 CAP_WAKE_ALARM 权限，辅助程序 %1 也没有。以系统管理员身份运行“setcap cap_wake_alarm+ep %1”，或以具有 CAP_WAKE_ALARM 权限的身份运行本程序，即可启用。</translation>
+        <translation>无法在电脑睡眠时唤醒它执行计划：本程序没有 CAP_WAKE_ALARM 权限，辅助程序 %1 也没有。以系统管理员身份运行“setcap cap_wake_alarm+ep %1”，或以具有 CAP_WAKE_ALARM 权限的身份运行本程序，即可启用。</translation>
     </message>
     <message>
         <source>無法在電腦睡眠時喚醒它執行排程：本程式沒有 CAP_WAKE_ALARM 權限，也找不到輔助程式 %1。以系統管理員身分執行「setcap cap_wake_alarm+ep %1」，或以具有 CAP_WAKE_ALARM 權限的身分執行本程式，即可啟用。</source>
-        <translation>无法在电脑睡眠时唤醒它运行计划：本程序没有 CAP_WAKE_ALARM 权限，也找不到辅助程序 %1。以系统管理员身份运行“setcap cap_wake_alarm+ep %1”，或以具有 CAP_WAKE_ALARM 权限的身份运行本程序，即可启用。</translation>
+        <translation>无法在电脑睡眠时唤醒它执行计划：本程序没有 CAP_WAKE_ALARM 权限，也找不到辅助程序 %1。以系统管理员身份运行“setcap cap_wake_alarm+ep %1”，或以具有 CAP_WAKE_ALARM 权限的身份运行本程序，即可启用。</translation>
     </message>
 </context>
 <context>
