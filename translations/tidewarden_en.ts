@@ -2,6 +2,78 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_TW">
 <context>
+    <name>tw::AlarmControl</name>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message numerus="yes">
+        <source>貪睡 %n 分鐘</source>
+        <translation>
+            <numerusform>Snooze %n minute</numerusform>
+            <numerusform>Snooze %n minutes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>無法顯示桌面通知：</source>
+        <translation>Cannot show a desktop notification: </translation>
+    </message>
+</context>
+<context>
+    <name>tw::AlarmGuard</name>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>找不到 </source>
+        <translation>Cannot find </translation>
+    </message>
+    <message>
+        <source>聲音中斷</source>
+        <translation>the sound stopped</translation>
+    </message>
+    <message>
+        <source>沒有聲音</source>
+        <translation>no sound</translation>
+    </message>
+    <message>
+        <source>電台沒有聲音，重新連線</source>
+        <translation>The station is silent, reconnecting</translation>
+    </message>
+    <message>
+        <source>電台無法播放，改播備用鈴聲</source>
+        <translation>The station cannot play; playing the backup chime</translation>
+    </message>
+    <message>
+        <source>音樂檔無法播放，改播備用鈴聲</source>
+        <translation>The music file cannot play; playing the backup chime</translation>
+    </message>
+</context>
+<context>
+    <name>tw::AlarmLoudness</name>
+    <message>
+        <source>播放器 %1→%2</source>
+        <translation>player %1→%2</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>系統</source>
+        <translation>system</translation>
+    </message>
+    <message>
+        <source>取消靜音</source>
+        <translation> unmuted</translation>
+    </message>
+    <message>
+        <source>已調高音量：%1</source>
+        <translation>Volume raised: %1</translation>
+    </message>
+</context>
+<context>
     <name>tw::Autostart</name>
     <message>
         <source>無法設定啟動後自動執行：程式的路徑含有控制字元（例如換行）或不是 UTF-8 的位元組，無法寫進自動啟動項目：
@@ -71,6 +143,101 @@ Please use a folder whose name holds only ordinary text and try again.</translat
     </message>
 </context>
 <context>
+    <name>tw::CommandLine</name>
+    <message>
+        <source>請執行 tidewarden --help 查看用法。</source>
+        <translation>Run tidewarden --help to see the usage.</translation>
+    </message>
+    <message>
+        <source>選項 %1 需要一個值。</source>
+        <translation>Option %1 needs a value.</translation>
+    </message>
+    <message>
+        <source>一次只能指定一個動作：%1 與 %2。</source>
+        <translation>Only one action can be given at a time: %1 and %2.</translation>
+    </message>
+    <message>
+        <source>選項 %1 不接受值。</source>
+        <translation>Option %1 takes no value.</translation>
+    </message>
+    <message>
+        <source>只能指定一種來源：%1 與 %2。</source>
+        <translation>Only one source can be given: %1 and %2.</translation>
+    </message>
+    <message>
+        <source>未知的選項：%1。</source>
+        <translation>Unknown option: %1.</translation>
+    </message>
+    <message>
+        <source>多餘的引數：「%1」。</source>
+        <translation>Unexpected argument: &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>選項 %1 只能與 --add 一起使用。</source>
+        <translation>Option %1 can only be used with --add.</translation>
+    </message>
+    <message>
+        <source>--add 需要 --at、--every 與一種來源（--radio、--music、--app 或 --note）。</source>
+        <translation>--add needs --at, --every and one source (--radio, --music, --app or --note).</translation>
+    </message>
+    <message>
+        <source>時間格式錯誤：「%1」，應為 YYYY-MM-DD HH:MM[:SS]。</source>
+        <translation>Wrong time format: &quot;%1&quot;; it should be YYYY-MM-DD HH:MM[:SS].</translation>
+    </message>
+    <message>
+        <source>重複方式錯誤：「%1」，應為 30m、2h、1d、2w、weekdays、weekend、mon,wed,fri 或 once。</source>
+        <translation>Wrong repeat: &quot;%1&quot;; it should be 30m, 2h, 1d, 2w, weekdays, weekend, mon,wed,fri or once.</translation>
+    </message>
+    <message>
+        <source>選項 --hidden 不能與 %1 一起使用。</source>
+        <translation>Option --hidden cannot be used with %1.</translation>
+    </message>
+    <message>
+        <source>用法：tidewarden [選項]
+不加選項時開啟程式；程式已在執行時，動作交給它處理，否則直接修改排程檔案。
+
+  --hidden                 啟動後只在通知區域顯示圖示
+  --list                   列出所有排程（名稱、類型、下次執行、重複、啟用），以定位字元分隔
+  --next                   只列出下一個要執行的已啟用排程
+  --add 名稱 --at &quot;YYYY-MM-DD HH:MM[:SS]&quot; --every 重複
+        (--radio 網址 | --music 檔案 | --app &quot;命令&quot; | --note 文字) [--off]
+                           新增排程；重複為 30m、2h、1d、2w、weekdays、weekend、
+                           mon,wed,fri 或 once；--off 新增為停用
+  --remove 名稱            刪除排程
+  --enable 名稱            啟用排程
+  --disable 名稱           停用排程
+  --run 名稱               立即執行排程
+  --stop                   停止正在響的鬧鐘
+  --snooze                 讓正在響的鬧鐘貪睡
+  --help                   顯示這段說明
+  --version                顯示版本
+
+結束狀態：0 成功；1 找不到排程或檢查未通過；2 用法錯誤。
+</source>
+        <translation>Usage: tidewarden [options]
+Without options, opens the program; while the program is running, actions go to it, otherwise they change the job file directly.
+
+  --hidden                 after starting, show only the icon in the notification area
+  --list                   list all jobs (name, kind, next run, repeat, enabled), separated by tabs
+  --next                   list only the next enabled job to run
+  --add NAME --at &quot;YYYY-MM-DD HH:MM[:SS]&quot; --every REPEAT
+        (--radio URL | --music FILE | --app &quot;COMMAND&quot; | --note TEXT) [--off]
+                           add a job; REPEAT is 30m, 2h, 1d, 2w, weekdays, weekend,
+                           mon,wed,fri or once; --off adds it disabled
+  --remove NAME            remove a job
+  --enable NAME            enable a job
+  --disable NAME           disable a job
+  --run NAME               run a job now
+  --stop                   stop the alarm that is sounding
+  --snooze                 snooze the alarm that is sounding
+  --help                   show this help
+  --version                show the version
+
+Exit status: 0 success; 1 job not found or a check failed; 2 usage error.
+</translation>
+    </message>
+</context>
+<context>
     <name>tw::DateTime</name>
     <message>
         <source>yyyy/M/d</source>
@@ -137,6 +304,156 @@ The jobs still run as usual; the program keeps trying and saves again after ever
         <translation>Could not save the settings (Setting.ini): %1.
 
 The program keeps trying and saves again after every change of a setting.</translation>
+    </message>
+</context>
+<context>
+    <name>tw::FrmMain</name>
+    <message>
+        <source>專案名稱</source>
+        <translation>Job name</translation>
+    </message>
+    <message>
+        <source>新 增</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>播 放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>停 止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>設 定</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>離 開</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>無法喚醒電腦</source>
+        <translation>Cannot wake the computer</translation>
+    </message>
+    <message>
+        <source>無法喚醒電腦執行排程：缺少 CAP_WAKE_ALARM 權限</source>
+        <translation>Cannot wake the computer for jobs: CAP_WAKE_ALARM permission is missing</translation>
+    </message>
+    <message>
+        <source>%1，下次執行 %2，%3，%4</source>
+        <translation>%1, next run %2, %3, %4</translation>
+    </message>
+    <message>
+        <source>已啟動</source>
+        <translation>on</translation>
+    </message>
+    <message>
+        <source>已關閉</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>排程任務</source>
+        <translation>Scheduled jobs</translation>
+    </message>
+    <message>
+        <source>播放進度</source>
+        <translation>Playback position</translation>
+    </message>
+    <message>
+        <source>音量</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>狀態列</source>
+        <translation>Status bar</translation>
+    </message>
+</context>
+<context>
+    <name>tw::FrmMainRules</name>
+    <message>
+        <source>貪睡至 %1</source>
+        <translation>Snoozed until %1</translation>
+    </message>
+    <message>
+        <source>建立新的排程任務</source>
+        <translation>Create a new job</translation>
+    </message>
+    <message>
+        <source>執行「%1」排程任務</source>
+        <translation>Run the job &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>編輯「%1」排程設定</source>
+        <translation>Edit the job &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>關閉「%1」排程任務</source>
+        <translation>Turn off the job &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>啟動「%1」排程任務</source>
+        <translation>Turn on the job &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>隱藏小時鐘</source>
+        <translation>Hide the small clock</translation>
+    </message>
+    <message>
+        <source>顯示小時鐘</source>
+        <translation>Show the small clock</translation>
+    </message>
+    <message>
+        <source>關閉連續播放音樂</source>
+        <translation>Turn off continuous music</translation>
+    </message>
+    <message>
+        <source>開啟連續播放音樂</source>
+        <translation>Turn on continuous music</translation>
+    </message>
+    <message>
+        <source>關閉登入後自動執行</source>
+        <translation>Turn off starting at login</translation>
+    </message>
+    <message>
+        <source>開啟登入後自動執行</source>
+        <translation>Turn on starting at login</translation>
+    </message>
+    <message>
+        <source>喚醒電腦執行排程</source>
+        <translation>Wake the computer for jobs</translation>
+    </message>
+    <message>
+        <source>停止鬧鐘</source>
+        <translation>Stop the alarm</translation>
+    </message>
+    <message>
+        <source>取消貪睡（%1）</source>
+        <translation>Cancel the snooze (%1)</translation>
+    </message>
+    <message>
+        <source>顯示主畫面</source>
+        <translation>Show the main window</translation>
+    </message>
+    <message>
+        <source>離開本軟體</source>
+        <translation>Exit Tidewarden</translation>
+    </message>
+    <message>
+        <source>鬧鐘響起：%1</source>
+        <translation>Alarm sounding: %1</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>tt hh:mm</source>
+        <translation>HH:mm</translation>
+    </message>
+    <message>
+        <source>yyyy 年 MM 月 dd 日 - tt hh 時 mm 分 ss 秒</source>
+        <translation>yyyy-MM-dd HH:mm:ss</translation>
     </message>
 </context>
 <context>
@@ -244,6 +561,14 @@ The program keeps trying and saves again after every change of a setting.</trans
     <message>
         <source>執行日期</source>
         <translation>Start at</translation>
+    </message>
+    <message>
+        <source>執行時間</source>
+        <translation>Run time</translation>
+    </message>
+    <message>
+        <source>排程任務</source>
+        <translation>Scheduled jobs</translation>
     </message>
 </context>
 <context>
@@ -439,6 +764,76 @@ The program keeps trying and saves again after every change of a setting.</trans
     </message>
 </context>
 <context>
+    <name>tw::JobControl</name>
+    <message>
+        <source>沒有已啟用的排程。</source>
+        <translation>No job is enabled.</translation>
+    </message>
+    <message>
+        <source>排程編輯視窗開啟中</source>
+        <translation>The job editor is open</translation>
+    </message>
+    <message>
+        <source>啟用</source>
+        <translation>enabled</translation>
+    </message>
+    <message>
+        <source>停用</source>
+        <translation>disabled</translation>
+    </message>
+    <message>
+        <source>找不到排程「%1」。</source>
+        <translation>No job named &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>無法寫入排程檔案 JobList.dbs（%1），變更未儲存。</source>
+        <translation>Cannot write the job file JobList.dbs (%1); the change was not saved.</translation>
+    </message>
+    <message>
+        <source>已新增排程「%1」，下次執行 %2。</source>
+        <translation>Added the job &quot;%1&quot;, next run %2.</translation>
+    </message>
+    <message>
+        <source>已刪除排程「%1」。</source>
+        <translation>Removed the job &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>已啟用排程「%1」。</source>
+        <translation>Enabled the job &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>已停用排程「%1」。</source>
+        <translation>Disabled the job &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Tidewarden 沒有在執行，無法執行排程。</source>
+        <translation>Tidewarden is not running; the job cannot be run.</translation>
+    </message>
+    <message>
+        <source>已執行排程「%1」。</source>
+        <translation>Ran the job &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Tidewarden 沒有在執行。</source>
+        <translation>Tidewarden is not running.</translation>
+    </message>
+    <message>
+        <source>目前沒有正在響的排程可以貪睡。</source>
+        <translation>No job is sounding now, so there is nothing to snooze.</translation>
+    </message>
+    <message>
+        <source>這個動作無法交給排程處理。</source>
+        <translation>This action cannot be handed to the scheduler.</translation>
+    </message>
+    <message numerus="yes">
+        <source>有 %n 個排程符合「%1」，請改用能區分它們的名稱：</source>
+        <translation>
+            <numerusform>%n job matches &quot;%1&quot;; use a name that tells them apart:</numerusform>
+            <numerusform>%n jobs match &quot;%1&quot;; use a name that tells them apart:</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>tw::Jobs</name>
     <message>
         <source>無法讀取排程檔案 JobList.dbs，已將它改名保存為：
@@ -463,6 +858,161 @@ The program starts with an empty job list; changes to the jobs are not written t
     <message>
         <source>您確定要移除【%1】嗎？</source>
         <translation>Are you sure you want to remove &quot;%1&quot;?</translation>
+    </message>
+</context>
+<context>
+    <name>tw::MediaPlayer</name>
+    <message>
+        <source>無法播放：</source>
+        <translation>Cannot play: </translation>
+    </message>
+    <message>
+        <source>伺服器回應 HTTP </source>
+        <translation>the server answered HTTP </translation>
+    </message>
+    <message>
+        <source>伺服器拒絕連線</source>
+        <translation>the server refused the connection</translation>
+    </message>
+    <message>
+        <source>連線逾時</source>
+        <translation>the connection timed out</translation>
+    </message>
+    <message>
+        <source>找不到伺服器</source>
+        <translation>server not found</translation>
+    </message>
+    <message>
+        <source>無法連上網路</source>
+        <translation>cannot reach the network</translation>
+    </message>
+    <message>
+        <source>連線中斷</source>
+        <translation>the connection was cut</translation>
+    </message>
+    <message>
+        <source>找不到檔案</source>
+        <translation>file not found</translation>
+    </message>
+    <message>
+        <source>沒有讀取權限</source>
+        <translation>no permission to read</translation>
+    </message>
+    <message>
+        <source>播放清單含有不允許的位址</source>
+        <translation>the playlist holds an address that is not allowed</translation>
+    </message>
+    <message>
+        <source>播放器無法啟動</source>
+        <translation>the player cannot start</translation>
+    </message>
+    <message>
+        <source>無法載入播放元件 libmpv</source>
+        <translation>cannot load the player library libmpv</translation>
+    </message>
+    <message>
+        <source>播放器無法接受此位址</source>
+        <translation>the player cannot take this address</translation>
+    </message>
+    <message>
+        <source>沒有指定要播放的媒體</source>
+        <translation>nothing was given to play</translation>
+    </message>
+    <message>
+        <source>不支援的位址</source>
+        <translation>unsupported address</translation>
+    </message>
+    <message>
+        <source>正在連線...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>正在開啟檔案...</source>
+        <translation>Opening the file...</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>正在播放</source>
+        <translation>Playing</translation>
+    </message>
+    <message>
+        <source>正在播放：</source>
+        <translation>Playing: </translation>
+    </message>
+    <message>
+        <source>正在緩衝 </source>
+        <translation>Buffering </translation>
+    </message>
+    <message>
+        <source>不支援的媒體格式</source>
+        <translation>unsupported media format</translation>
+    </message>
+    <message>
+        <source>沒有可播放的音訊</source>
+        <translation>no audio to play</translation>
+    </message>
+    <message>
+        <source>無法開啟音訊裝置</source>
+        <translation>cannot open the audio device</translation>
+    </message>
+    <message>
+        <source>無法連線到串流</source>
+        <translation>cannot connect to the stream</translation>
+    </message>
+    <message>
+        <source>無法開啟檔案</source>
+        <translation>cannot open the file</translation>
+    </message>
+</context>
+<context>
+    <name>tw::Mpris</name>
+    <message>
+        <source>只接受同一使用者的程式呼叫</source>
+        <translation>Only programs of the same user may call</translation>
+    </message>
+    <message>
+        <source>Tidewarden 只播放排程的內容</source>
+        <translation>Tidewarden plays only what its jobs give</translation>
+    </message>
+</context>
+<context>
+    <name>tw::Notifications</name>
+    <message>
+        <source>桌面沒有通知服務</source>
+        <translation>the desktop has no notification service</translation>
+    </message>
+    <message>
+        <source>通知服務沒有回應</source>
+        <translation>the notification service does not answer</translation>
+    </message>
+    <message>
+        <source>無法連上工作階段匯流排</source>
+        <translation>cannot connect to the session bus</translation>
+    </message>
+    <message>
+        <source>通知服務拒絕了通知：</source>
+        <translation>the notification service refused the notification: </translation>
+    </message>
+</context>
+<context>
+    <name>tw::OnTime</name>
+    <message>
+        <source>錯過的排程</source>
+        <translation>Missed jobs</translation>
+    </message>
+    <message>
+        <source>%1：%2（%3）</source>
+        <translation>%1: %2 (%3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1等 %n 項</source>
+        <translation>
+            <numerusform>%1 and others, %n in all</numerusform>
+            <numerusform>%1 and others, %n in all</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -721,6 +1271,22 @@ The program starts with an empty job list; changes to the jobs are not written t
             <numerusform>Every %n weeks</numerusform>
         </translation>
     </message>
+    <message>
+        <source>網路電台</source>
+        <translation>Internet radio</translation>
+    </message>
+    <message>
+        <source>本地音樂</source>
+        <translation>Local music</translation>
+    </message>
+    <message>
+        <source>應用程式</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>記事提醒</source>
+        <translation>Note reminder</translation>
+    </message>
 </context>
 <context>
     <name>tw::RunCommand</name>
@@ -755,6 +1321,27 @@ The program starts with an empty job list; changes to the jobs are not written t
     <message>
         <source>「%1」：%2</source>
         <translation>&quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>tw::RunningControl</name>
+    <message>
+        <source>無法讀取排程檔案 %1，未做任何變更。</source>
+        <translation>Cannot read the job file %1; nothing was changed.</translation>
+    </message>
+</context>
+<context>
+    <name>tw::Scheduler</name>
+    <message>
+        <source>無法執行應用程式：</source>
+        <translation>Cannot run the application: </translation>
+    </message>
+</context>
+<context>
+    <name>tw::SchedulerBus</name>
+    <message>
+        <source>來源類型錯誤：「%1」，應為 radio、music、app 或 note。</source>
+        <translation>Wrong source kind: &quot;%1&quot;; it should be radio, music, app or note.</translation>
     </message>
 </context>
 <context>
@@ -799,6 +1386,17 @@ The program runs with the default settings; changes to the settings are not save
     <message>
         <source>未知</source>
         <translation>Unknown</translation>
+    </message>
+</context>
+<context>
+    <name>tw::WakeAlarm</name>
+    <message>
+        <source>無法在電腦睡眠時喚醒它執行排程：本程式沒有 CAP_WAKE_ALARM 權限，輔助程式 %1 也沒有。以系統管理員身分執行「setcap cap_wake_alarm+ep %1」，或以具有 CAP_WAKE_ALARM 權限的身分執行本程式，即可啟用。</source>
+        <translation>Cannot wake the computer from sleep to run jobs: this program lacks the CAP_WAKE_ALARM permission, and so does the helper %1. Run &quot;setcap cap_wake_alarm+ep %1&quot; as the administrator, or run this program with the CAP_WAKE_ALARM permission, to turn it on.</translation>
+    </message>
+    <message>
+        <source>無法在電腦睡眠時喚醒它執行排程：本程式沒有 CAP_WAKE_ALARM 權限，也找不到輔助程式 %1。以系統管理員身分執行「setcap cap_wake_alarm+ep %1」，或以具有 CAP_WAKE_ALARM 權限的身分執行本程式，即可啟用。</source>
+        <translation>Cannot wake the computer from sleep to run jobs: this program lacks the CAP_WAKE_ALARM permission, and the helper %1 cannot be found. Run &quot;setcap cap_wake_alarm+ep %1&quot; as the administrator, or run this program with the CAP_WAKE_ALARM permission, to turn it on.</translation>
     </message>
 </context>
 <context>
@@ -848,6 +1446,47 @@ The program runs with the default settings; changes to the settings are not save
     <message>
         <source>搜 尋</source>
         <translation>Search</translation>
+    </message>
+    <message>
+        <source>電台目錄</source>
+        <translation>Station directory</translation>
+    </message>
+    <message>
+        <source>依音樂類型搜尋</source>
+        <translation>Search by genre</translation>
+    </message>
+    <message>
+        <source>音樂類型</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>依名稱搜尋</source>
+        <translation>Search by name</translation>
+    </message>
+    <message>
+        <source>搜尋名稱</source>
+        <translation>Name to search</translation>
+    </message>
+    <message>
+        <source>電台清單</source>
+        <translation>Station list</translation>
+    </message>
+</context>
+<context>
+    <name>tw::main</name>
+    <message>
+        <source>執行中的 Tidewarden 沒有回應。</source>
+        <translation>The running Tidewarden does not answer.</translation>
+    </message>
+    <message>
+        <source>無法建立或寫入程式資料夾：
+%1
+
+程式會繼續執行，但設定與工作清單的變更將無法儲存。</source>
+        <translation>Cannot create or write the program folder:
+%1
+
+The program goes on running, but changes to the settings and the job list cannot be saved.</translation>
     </message>
 </context>
 </TS>

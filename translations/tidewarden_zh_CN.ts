@@ -2,6 +2,77 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_TW">
 <context>
+    <name>tw::AlarmControl</name>
+    <message>
+        <source>停止</source>
+        <translation>停止</translation>
+    </message>
+    <message numerus="yes">
+        <source>貪睡 %n 分鐘</source>
+        <translation>
+            <numerusform>贪睡 %n 分钟</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>無法顯示桌面通知：</source>
+        <translation>无法显示桌面通知：</translation>
+    </message>
+</context>
+<context>
+    <name>tw::AlarmGuard</name>
+    <message>
+        <source>：</source>
+        <translation>：</translation>
+    </message>
+    <message>
+        <source>找不到 </source>
+        <translation>找不到 </translation>
+    </message>
+    <message>
+        <source>聲音中斷</source>
+        <translation>声音中断</translation>
+    </message>
+    <message>
+        <source>沒有聲音</source>
+        <translation>没有声音</translation>
+    </message>
+    <message>
+        <source>電台沒有聲音，重新連線</source>
+        <translation>电台没有声音，重新连接</translation>
+    </message>
+    <message>
+        <source>電台無法播放，改播備用鈴聲</source>
+        <translation>电台无法播放，改播备用铃声</translation>
+    </message>
+    <message>
+        <source>音樂檔無法播放，改播備用鈴聲</source>
+        <translation>音乐文件无法播放，改播备用铃声</translation>
+    </message>
+</context>
+<context>
+    <name>tw::AlarmLoudness</name>
+    <message>
+        <source>播放器 %1→%2</source>
+        <translation>播放器 %1→%2</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>，</translation>
+    </message>
+    <message>
+        <source>系統</source>
+        <translation>系统</translation>
+    </message>
+    <message>
+        <source>取消靜音</source>
+        <translation>取消静音</translation>
+    </message>
+    <message>
+        <source>已調高音量：%1</source>
+        <translation>已调高音量：%1</translation>
+    </message>
+</context>
+<context>
     <name>tw::Autostart</name>
     <message>
         <source>無法設定啟動後自動執行：程式的路徑含有控制字元（例如換行）或不是 UTF-8 的位元組，無法寫進自動啟動項目：
@@ -71,6 +142,101 @@
     </message>
 </context>
 <context>
+    <name>tw::CommandLine</name>
+    <message>
+        <source>請執行 tidewarden --help 查看用法。</source>
+        <translation>请运行 tidewarden --help 查看用法。</translation>
+    </message>
+    <message>
+        <source>選項 %1 需要一個值。</source>
+        <translation>选项 %1 需要一个值。</translation>
+    </message>
+    <message>
+        <source>一次只能指定一個動作：%1 與 %2。</source>
+        <translation>一次只能指定一个操作：%1 与 %2。</translation>
+    </message>
+    <message>
+        <source>選項 %1 不接受值。</source>
+        <translation>选项 %1 不接受值。</translation>
+    </message>
+    <message>
+        <source>只能指定一種來源：%1 與 %2。</source>
+        <translation>只能指定一种来源：%1 与 %2。</translation>
+    </message>
+    <message>
+        <source>未知的選項：%1。</source>
+        <translation>未知的选项：%1。</translation>
+    </message>
+    <message>
+        <source>多餘的引數：「%1」。</source>
+        <translation>多余的参数：“%1”。</translation>
+    </message>
+    <message>
+        <source>選項 %1 只能與 --add 一起使用。</source>
+        <translation>选项 %1 只能与 --add 一起使用。</translation>
+    </message>
+    <message>
+        <source>--add 需要 --at、--every 與一種來源（--radio、--music、--app 或 --note）。</source>
+        <translation>--add 需要 --at、--every 与一种来源（--radio、--music、--app 或 --note）。</translation>
+    </message>
+    <message>
+        <source>時間格式錯誤：「%1」，應為 YYYY-MM-DD HH:MM[:SS]。</source>
+        <translation>时间格式错误：“%1”，应为 YYYY-MM-DD HH:MM[:SS]。</translation>
+    </message>
+    <message>
+        <source>重複方式錯誤：「%1」，應為 30m、2h、1d、2w、weekdays、weekend、mon,wed,fri 或 once。</source>
+        <translation>重复方式错误：“%1”，应为 30m、2h、1d、2w、weekdays、weekend、mon,wed,fri 或 once。</translation>
+    </message>
+    <message>
+        <source>選項 --hidden 不能與 %1 一起使用。</source>
+        <translation>选项 --hidden 不能与 %1 一起使用。</translation>
+    </message>
+    <message>
+        <source>用法：tidewarden [選項]
+不加選項時開啟程式；程式已在執行時，動作交給它處理，否則直接修改排程檔案。
+
+  --hidden                 啟動後只在通知區域顯示圖示
+  --list                   列出所有排程（名稱、類型、下次執行、重複、啟用），以定位字元分隔
+  --next                   只列出下一個要執行的已啟用排程
+  --add 名稱 --at &quot;YYYY-MM-DD HH:MM[:SS]&quot; --every 重複
+        (--radio 網址 | --music 檔案 | --app &quot;命令&quot; | --note 文字) [--off]
+                           新增排程；重複為 30m、2h、1d、2w、weekdays、weekend、
+                           mon,wed,fri 或 once；--off 新增為停用
+  --remove 名稱            刪除排程
+  --enable 名稱            啟用排程
+  --disable 名稱           停用排程
+  --run 名稱               立即執行排程
+  --stop                   停止正在響的鬧鐘
+  --snooze                 讓正在響的鬧鐘貪睡
+  --help                   顯示這段說明
+  --version                顯示版本
+
+結束狀態：0 成功；1 找不到排程或檢查未通過；2 用法錯誤。
+</source>
+        <translation>用法：tidewarden [选项]
+不加选项时打开程序；程序已在运行时，操作交给它处理，否则直接修改计划文件。
+
+  --hidden                 启动后只在通知区域显示图标
+  --list                   列出所有计划（名称、类型、下次执行、重复、启用），以制表符分隔
+  --next                   只列出下一个要执行的已启用计划
+  --add 名称 --at &quot;YYYY-MM-DD HH:MM[:SS]&quot; --every 重复
+        (--radio 网址 | --music 文件 | --app &quot;命令&quot; | --note 文字) [--off]
+                           新增计划；重复为 30m、2h、1d、2w、weekdays、weekend、
+                           mon,wed,fri 或 once；--off 新增为停用
+  --remove 名称            删除计划
+  --enable 名称            启用计划
+  --disable 名称           停用计划
+  --run 名称               立即执行计划
+  --stop                   停止正在响的闹钟
+  --snooze                 让正在响的闹钟贪睡
+  --help                   显示这段说明
+  --version                显示版本
+
+退出状态：0 成功；1 找不到计划或检查未通过；2 用法错误。
+</translation>
+    </message>
+</context>
+<context>
     <name>tw::DateTime</name>
     <message>
         <source>yyyy/M/d</source>
@@ -137,6 +303,156 @@
         <translation>无法保存设置（Setting.ini）：%1。
 
 程序会继续尝试，之后每次更改设置都会再保存一次。</translation>
+    </message>
+</context>
+<context>
+    <name>tw::FrmMain</name>
+    <message>
+        <source>專案名稱</source>
+        <translation>任务名称</translation>
+    </message>
+    <message>
+        <source>新 增</source>
+        <translation>新 增</translation>
+    </message>
+    <message>
+        <source>播 放</source>
+        <translation>播 放</translation>
+    </message>
+    <message>
+        <source>停 止</source>
+        <translation>停 止</translation>
+    </message>
+    <message>
+        <source>設 定</source>
+        <translation>设 置</translation>
+    </message>
+    <message>
+        <source>離 開</source>
+        <translation>退 出</translation>
+    </message>
+    <message>
+        <source>無法喚醒電腦</source>
+        <translation>无法唤醒电脑</translation>
+    </message>
+    <message>
+        <source>無法喚醒電腦執行排程：缺少 CAP_WAKE_ALARM 權限</source>
+        <translation>无法唤醒电脑执行计划：缺少 CAP_WAKE_ALARM 权限</translation>
+    </message>
+    <message>
+        <source>%1，下次執行 %2，%3，%4</source>
+        <translation>%1，下次执行 %2，%3，%4</translation>
+    </message>
+    <message>
+        <source>已啟動</source>
+        <translation>已启动</translation>
+    </message>
+    <message>
+        <source>已關閉</source>
+        <translation>已关闭</translation>
+    </message>
+    <message>
+        <source>排程任務</source>
+        <translation>计划任务</translation>
+    </message>
+    <message>
+        <source>播放進度</source>
+        <translation>播放进度</translation>
+    </message>
+    <message>
+        <source>音量</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>狀態列</source>
+        <translation>状态栏</translation>
+    </message>
+</context>
+<context>
+    <name>tw::FrmMainRules</name>
+    <message>
+        <source>貪睡至 %1</source>
+        <translation>贪睡至 %1</translation>
+    </message>
+    <message>
+        <source>建立新的排程任務</source>
+        <translation>新建计划任务</translation>
+    </message>
+    <message>
+        <source>執行「%1」排程任務</source>
+        <translation>执行“%1”计划任务</translation>
+    </message>
+    <message>
+        <source>編輯「%1」排程設定</source>
+        <translation>编辑“%1”计划设置</translation>
+    </message>
+    <message>
+        <source>關閉「%1」排程任務</source>
+        <translation>关闭“%1”计划任务</translation>
+    </message>
+    <message>
+        <source>啟動「%1」排程任務</source>
+        <translation>启动“%1”计划任务</translation>
+    </message>
+    <message>
+        <source>隱藏小時鐘</source>
+        <translation>隐藏小时钟</translation>
+    </message>
+    <message>
+        <source>顯示小時鐘</source>
+        <translation>显示小时钟</translation>
+    </message>
+    <message>
+        <source>關閉連續播放音樂</source>
+        <translation>关闭连续播放音乐</translation>
+    </message>
+    <message>
+        <source>開啟連續播放音樂</source>
+        <translation>开启连续播放音乐</translation>
+    </message>
+    <message>
+        <source>關閉登入後自動執行</source>
+        <translation>关闭登录后自动执行</translation>
+    </message>
+    <message>
+        <source>開啟登入後自動執行</source>
+        <translation>开启登录后自动执行</translation>
+    </message>
+    <message>
+        <source>喚醒電腦執行排程</source>
+        <translation>唤醒电脑执行计划</translation>
+    </message>
+    <message>
+        <source>停止鬧鐘</source>
+        <translation>停止闹钟</translation>
+    </message>
+    <message>
+        <source>取消貪睡（%1）</source>
+        <translation>取消贪睡（%1）</translation>
+    </message>
+    <message>
+        <source>顯示主畫面</source>
+        <translation>显示主界面</translation>
+    </message>
+    <message>
+        <source>離開本軟體</source>
+        <translation>退出本软件</translation>
+    </message>
+    <message>
+        <source>鬧鐘響起：%1</source>
+        <translation>闹钟响起：%1</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>tt hh:mm</source>
+        <translation>tt hh:mm</translation>
+    </message>
+    <message>
+        <source>yyyy 年 MM 月 dd 日 - tt hh 時 mm 分 ss 秒</source>
+        <translation>yyyy 年 MM 月 dd 日 - tt hh 时 mm 分 ss 秒</translation>
     </message>
 </context>
 <context>
@@ -244,6 +560,14 @@
     <message>
         <source>執行日期</source>
         <translation>执行日期</translation>
+    </message>
+    <message>
+        <source>執行時間</source>
+        <translation>执行时间</translation>
+    </message>
+    <message>
+        <source>排程任務</source>
+        <translation>计划任务</translation>
     </message>
 </context>
 <context>
@@ -439,6 +763,75 @@
     </message>
 </context>
 <context>
+    <name>tw::JobControl</name>
+    <message>
+        <source>沒有已啟用的排程。</source>
+        <translation>没有已启用的计划。</translation>
+    </message>
+    <message>
+        <source>排程編輯視窗開啟中</source>
+        <translation>计划编辑窗口正在打开</translation>
+    </message>
+    <message>
+        <source>啟用</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>停用</source>
+        <translation>停用</translation>
+    </message>
+    <message>
+        <source>找不到排程「%1」。</source>
+        <translation>找不到计划“%1”。</translation>
+    </message>
+    <message>
+        <source>無法寫入排程檔案 JobList.dbs（%1），變更未儲存。</source>
+        <translation>无法写入计划文件 JobList.dbs（%1），更改未保存。</translation>
+    </message>
+    <message>
+        <source>已新增排程「%1」，下次執行 %2。</source>
+        <translation>已新增计划“%1”，下次执行 %2。</translation>
+    </message>
+    <message>
+        <source>已刪除排程「%1」。</source>
+        <translation>已删除计划“%1”。</translation>
+    </message>
+    <message>
+        <source>已啟用排程「%1」。</source>
+        <translation>已启用计划“%1”。</translation>
+    </message>
+    <message>
+        <source>已停用排程「%1」。</source>
+        <translation>已停用计划“%1”。</translation>
+    </message>
+    <message>
+        <source>Tidewarden 沒有在執行，無法執行排程。</source>
+        <translation>Tidewarden 没有在运行，无法执行计划。</translation>
+    </message>
+    <message>
+        <source>已執行排程「%1」。</source>
+        <translation>已执行计划“%1”。</translation>
+    </message>
+    <message>
+        <source>Tidewarden 沒有在執行。</source>
+        <translation>Tidewarden 没有在运行。</translation>
+    </message>
+    <message>
+        <source>目前沒有正在響的排程可以貪睡。</source>
+        <translation>目前没有正在响的计划可以贪睡。</translation>
+    </message>
+    <message>
+        <source>這個動作無法交給排程處理。</source>
+        <translation>这个操作无法交给计划处理。</translation>
+    </message>
+    <message numerus="yes">
+        <source>有 %n 個排程符合「%1」，請改用能區分它們的名稱：</source>
+        <translation>
+            <numerusform>有 %n 个计划符合“%1”，请改用能区分它们的名称：</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>tw::Jobs</name>
     <message>
         <source>無法讀取排程檔案 JobList.dbs，已將它改名保存為：
@@ -463,6 +856,160 @@
     <message>
         <source>您確定要移除【%1】嗎？</source>
         <translation>您确定要移除【%1】吗？</translation>
+    </message>
+</context>
+<context>
+    <name>tw::MediaPlayer</name>
+    <message>
+        <source>無法播放：</source>
+        <translation>无法播放：</translation>
+    </message>
+    <message>
+        <source>伺服器回應 HTTP </source>
+        <translation>服务器响应 HTTP </translation>
+    </message>
+    <message>
+        <source>伺服器拒絕連線</source>
+        <translation>服务器拒绝连接</translation>
+    </message>
+    <message>
+        <source>連線逾時</source>
+        <translation>连接超时</translation>
+    </message>
+    <message>
+        <source>找不到伺服器</source>
+        <translation>找不到服务器</translation>
+    </message>
+    <message>
+        <source>無法連上網路</source>
+        <translation>无法连上网络</translation>
+    </message>
+    <message>
+        <source>連線中斷</source>
+        <translation>连接中断</translation>
+    </message>
+    <message>
+        <source>找不到檔案</source>
+        <translation>找不到文件</translation>
+    </message>
+    <message>
+        <source>沒有讀取權限</source>
+        <translation>没有读取权限</translation>
+    </message>
+    <message>
+        <source>播放清單含有不允許的位址</source>
+        <translation>播放列表含有不允许的地址</translation>
+    </message>
+    <message>
+        <source>播放器無法啟動</source>
+        <translation>播放器无法启动</translation>
+    </message>
+    <message>
+        <source>無法載入播放元件 libmpv</source>
+        <translation>无法加载播放组件 libmpv</translation>
+    </message>
+    <message>
+        <source>播放器無法接受此位址</source>
+        <translation>播放器无法接受此地址</translation>
+    </message>
+    <message>
+        <source>沒有指定要播放的媒體</source>
+        <translation>没有指定要播放的媒体</translation>
+    </message>
+    <message>
+        <source>不支援的位址</source>
+        <translation>不支持的地址</translation>
+    </message>
+    <message>
+        <source>正在連線...</source>
+        <translation>正在连接...</translation>
+    </message>
+    <message>
+        <source>正在開啟檔案...</source>
+        <translation>正在打开文件...</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>已停止</translation>
+    </message>
+    <message>
+        <source>正在播放</source>
+        <translation>正在播放</translation>
+    </message>
+    <message>
+        <source>正在播放：</source>
+        <translation>正在播放：</translation>
+    </message>
+    <message>
+        <source>正在緩衝 </source>
+        <translation>正在缓冲 </translation>
+    </message>
+    <message>
+        <source>不支援的媒體格式</source>
+        <translation>不支持的媒体格式</translation>
+    </message>
+    <message>
+        <source>沒有可播放的音訊</source>
+        <translation>没有可播放的音频</translation>
+    </message>
+    <message>
+        <source>無法開啟音訊裝置</source>
+        <translation>无法打开音频设备</translation>
+    </message>
+    <message>
+        <source>無法連線到串流</source>
+        <translation>无法连接到串流</translation>
+    </message>
+    <message>
+        <source>無法開啟檔案</source>
+        <translation>无法打开文件</translation>
+    </message>
+</context>
+<context>
+    <name>tw::Mpris</name>
+    <message>
+        <source>只接受同一使用者的程式呼叫</source>
+        <translation>只接受同一用户的程序调用</translation>
+    </message>
+    <message>
+        <source>Tidewarden 只播放排程的內容</source>
+        <translation>Tidewarden 只播放计划的内容</translation>
+    </message>
+</context>
+<context>
+    <name>tw::Notifications</name>
+    <message>
+        <source>桌面沒有通知服務</source>
+        <translation>桌面没有通知服务</translation>
+    </message>
+    <message>
+        <source>通知服務沒有回應</source>
+        <translation>通知服务没有响应</translation>
+    </message>
+    <message>
+        <source>無法連上工作階段匯流排</source>
+        <translation>无法连接到会话总线</translation>
+    </message>
+    <message>
+        <source>通知服務拒絕了通知：</source>
+        <translation>通知服务拒绝了通知：</translation>
+    </message>
+</context>
+<context>
+    <name>tw::OnTime</name>
+    <message>
+        <source>錯過的排程</source>
+        <translation>错过的计划</translation>
+    </message>
+    <message>
+        <source>%1：%2（%3）</source>
+        <translation>%1：%2（%3）</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1等 %n 項</source>
+        <translation>
+            <numerusform>%1等 %n 项</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -717,6 +1264,22 @@
             <numerusform>每 %n 周执行一次</numerusform>
         </translation>
     </message>
+    <message>
+        <source>網路電台</source>
+        <translation>网络电台</translation>
+    </message>
+    <message>
+        <source>本地音樂</source>
+        <translation>本地音乐</translation>
+    </message>
+    <message>
+        <source>應用程式</source>
+        <translation>应用程序</translation>
+    </message>
+    <message>
+        <source>記事提醒</source>
+        <translation>记事提醒</translation>
+    </message>
 </context>
 <context>
     <name>tw::RunCommand</name>
@@ -751,6 +1314,27 @@
     <message>
         <source>「%1」：%2</source>
         <translation>“%1”：%2</translation>
+    </message>
+</context>
+<context>
+    <name>tw::RunningControl</name>
+    <message>
+        <source>無法讀取排程檔案 %1，未做任何變更。</source>
+        <translation>无法读取计划文件 %1，未做任何更改。</translation>
+    </message>
+</context>
+<context>
+    <name>tw::Scheduler</name>
+    <message>
+        <source>無法執行應用程式：</source>
+        <translation>无法运行应用程序：</translation>
+    </message>
+</context>
+<context>
+    <name>tw::SchedulerBus</name>
+    <message>
+        <source>來源類型錯誤：「%1」，應為 radio、music、app 或 note。</source>
+        <translation>来源类型错误：“%1”，应为 radio、music、app 或 note。</translation>
     </message>
 </context>
 <context>
@@ -795,6 +1379,17 @@
     <message>
         <source>未知</source>
         <translation>未知</translation>
+    </message>
+</context>
+<context>
+    <name>tw::WakeAlarm</name>
+    <message>
+        <source>無法在電腦睡眠時喚醒它執行排程：本程式沒有 CAP_WAKE_ALARM 權限，輔助程式 %1 也沒有。以系統管理員身分執行「setcap cap_wake_alarm+ep %1」，或以具有 CAP_WAKE_ALARM 權限的身分執行本程式，即可啟用。</source>
+        <translation>无法在电脑睡眠时唤醒它执行计划：本程序没有 CAP_WAKE_ALARM 权限，辅助程序 %1 也没有。以系统管理员身份运行“setcap cap_wake_alarm+ep %1”，或以具有 CAP_WAKE_ALARM 权限的身份运行本程序，即可启用。</translation>
+    </message>
+    <message>
+        <source>無法在電腦睡眠時喚醒它執行排程：本程式沒有 CAP_WAKE_ALARM 權限，也找不到輔助程式 %1。以系統管理員身分執行「setcap cap_wake_alarm+ep %1」，或以具有 CAP_WAKE_ALARM 權限的身分執行本程式，即可啟用。</source>
+        <translation>无法在电脑睡眠时唤醒它执行计划：本程序没有 CAP_WAKE_ALARM 权限，也找不到辅助程序 %1。以系统管理员身份运行“setcap cap_wake_alarm+ep %1”，或以具有 CAP_WAKE_ALARM 权限的身份运行本程序，即可启用。</translation>
     </message>
 </context>
 <context>
@@ -844,6 +1439,47 @@
     <message>
         <source>搜 尋</source>
         <translation>搜 索</translation>
+    </message>
+    <message>
+        <source>電台目錄</source>
+        <translation>电台目录</translation>
+    </message>
+    <message>
+        <source>依音樂類型搜尋</source>
+        <translation>按音乐类型搜索</translation>
+    </message>
+    <message>
+        <source>音樂類型</source>
+        <translation>音乐类型</translation>
+    </message>
+    <message>
+        <source>依名稱搜尋</source>
+        <translation>按名称搜索</translation>
+    </message>
+    <message>
+        <source>搜尋名稱</source>
+        <translation>搜索名称</translation>
+    </message>
+    <message>
+        <source>電台清單</source>
+        <translation>电台列表</translation>
+    </message>
+</context>
+<context>
+    <name>tw::main</name>
+    <message>
+        <source>執行中的 Tidewarden 沒有回應。</source>
+        <translation>运行中的 Tidewarden 没有响应。</translation>
+    </message>
+    <message>
+        <source>無法建立或寫入程式資料夾：
+%1
+
+程式會繼續執行，但設定與工作清單的變更將無法儲存。</source>
+        <translation>无法创建或写入程序文件夹：
+%1
+
+程序会继续运行，但设置与任务列表的更改将无法保存。</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 
 #include "core/Jobs.h"
 #include "core/Text.h"
+#include "core/Translate.h"
 #include "main/FrmMain.h"
 #include "platform/Platform.h"
 
@@ -58,7 +59,7 @@ CommandReply RunOnFiles(const Command& command) {
   // leaves the file as it was. A file that cannot be read is never written over from here.
   ReadJobs([] { return Now(); });
   if (LastTextReadResult() == TextReadResult::Unreadable) {
-    return {1, {}, u"無法讀取排程檔案 " + Utf8ToUtf16(JobListPath) + u"，未做任何變更。\n"};
+    return {1, {}, Arg(TW_TR("tw::RunningControl", "無法讀取排程檔案 %1，未做任何變更。"), {Utf8ToUtf16(JobListPath)}) + u"\n"};
   }
   return control.Do(command);
 }

@@ -1,5 +1,6 @@
 #include "app/SchedulerBus.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 
@@ -88,7 +89,7 @@ QList<JobEntry> SchedulerBus::List() {
 JobEntry SchedulerBus::Next() {
   Serve([](const QDBusMessage& call, JobControl& control) {
     const auto next = control.Next();
-    if (!next) return call.createErrorReply(kRefused, QStringLiteral("沒有已啟用的排程。"));
+    if (!next) return call.createErrorReply(kRefused, QCoreApplication::translate("tw::JobControl", "沒有已啟用的排程。"));
     return call.createReply(QVariant::fromValue(EntryOf(*next)));
   });
   return {};
@@ -107,7 +108,7 @@ QString SchedulerBus::Add(const QString& name, const QString& at, const QString&
   Serve([args, known_kind, kind](const QDBusMessage& call, JobControl& control) {
     if (!known_kind) {
       return call.createErrorReply(QDBusError::InvalidArgs,
-                                   QStringLiteral("來源類型錯誤：「%1」，應為 radio、music、app 或 note。").arg(kind));
+                                   QCoreApplication::translate("tw::SchedulerBus", "來源類型錯誤：「%1」，應為 radio、music、app 或 note。").arg(kind));
     }
     const auto parsed = ParseCommandLine(args);
     if (const auto* usage = std::get_if<UsageError>(&parsed)) {

@@ -24,6 +24,7 @@
 #include "app/SchedulerBus.h"
 #include "core/CommandLine.h"
 #include "core/Settings.h"
+#include "core/Translate.h"
 #include "main/FrmMain.h"
 #include "main/Mpris.h"
 #include "platform/DisplayPlatform.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   // The command line: --hidden (the autostart entry passes it) starts in the tray; an action
   // goes to the running program, or to the files when none runs.
   std::vector<std::string> args(argv + 1, argv + argc);
+  tw::InstallCommandLineLanguage();
   const auto parsed = tw::ParseCommandLine(args);
   if (const auto* usage = std::get_if<tw::UsageError>(&parsed)) {
     return tw::PrintReply({tw::kUsageExitStatus, {}, usage->message + u"\n"});
@@ -99,7 +101,7 @@ int main(int argc, char** argv) {
   if (!instance_lock.TryAcquire(folder)) {
     if (command.action != tw::CommandAction::Start) {
       const auto answer = tw::AskInstance(tw::InstanceChannelPath(), args, std::chrono::seconds(10));
-      if (!answer) return tw::PrintReply({1, {}, u"執行中的 Tidewarden 沒有回應。\n"});
+      if (!answer) return tw::PrintReply({1, {}, TW_TR("tw::main", "執行中的 Tidewarden 沒有回應。") + u"\n"});
       return tw::PrintReply(tw::ReplyOf(*answer));
     }
     tw::AskToShowMainWindow(tw::InstanceChannelPath(), std::chrono::milliseconds(1000));
@@ -184,7 +186,7 @@ int main(int argc, char** argv) {
 
   if (!folder_usable) {
     ShowStartProblem(
-        QStringLiteral("無法建立或寫入程式資料夾：\n%1\n\n程式會繼續執行，但設定與工作清單的變更將無法儲存。")
+        QCoreApplication::translate("tw::main", "無法建立或寫入程式資料夾：\n%1\n\n程式會繼續執行，但設定與工作清單的變更將無法儲存。")
             .arg(QString::fromStdString(folder)));
   }
   if (const auto problem = tw::TakeSettingsFileProblem()) {

@@ -5,6 +5,7 @@
 
 #include "core/Jobs.h"
 #include "core/Text.h"
+#include "core/Translate.h"
 
 #ifndef TW_VERSION
 #define TW_VERSION "0"
@@ -14,9 +15,11 @@ namespace tw {
 
 namespace {
 
-const std::u16string kSeeHelp = u"\n請執行 tidewarden --help 查看用法。";
+UsageError Usage(const std::u16string& text) {
+  return {text + u"\n" + TW_TR("tw::CommandLine", "請執行 tidewarden --help 查看用法。")};
+}
 
-UsageError Usage(const std::u16string& text) { return {text + kSeeHelp}; }
+std::u16string Text(std::string_view text) { return Utf8ToUtf16(text); }
 
 struct ActionOption {
   std::string_view option;
@@ -69,7 +72,6 @@ std::optional<int> Number(std::string_view s) {
   return value;
 }
 
-std::u16string Quoted(std::string_view text) { return u"「" + Utf8ToUtf16(text) + u"」"; }
 
 }  // namespace
 
@@ -153,7 +155,7 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
       if (i + 1 >= args.size()) return std::nullopt;
       return args[++i];
     };
-    const auto needs_value = [&] { return Usage(u"選項 " + Utf8ToUtf16(option) + u" 需要一個值。"); };
+    const auto needs_value = [&] { return Usage(Arg(TW_TR("tw::CommandLine", "選項 %1 需要一個值。"), {Text(option)})); };
 
     const ActionOption* action = nullptr;
     for (const ActionOption& a : kActions) {
@@ -166,8 +168,8 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
 
     if (action != nullptr) {
       if (action_option) {
-        return Usage(u"一次只能指定一個動作：" + Utf8ToUtf16(*action_option) + u" 與 " +
-                     Utf8ToUtf16(option) + u"。");
+        return Usage(Arg(TW_TR("tw::CommandLine", "一次只能指定一個動作：%1 與 %2。"),
+                         {Text(*action_option), Text(option)}));
       }
       action_option = option;
       command.action = action->action;
@@ -176,12 +178,12 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
         if (!name) return needs_value();
         command.name = Utf8ToUtf16(*name);
       } else if (value) {
-        return Usage(u"選項 " + Utf8ToUtf16(option) + u" 不接受值。");
+        return Usage(Arg(TW_TR("tw::CommandLine", "選項 %1 不接受值。"), {Text(option)}));
       }
     } else if (source != nullptr) {
       if (source_option) {
-        return Usage(u"只能指定一種來源：" + Utf8ToUtf16(*source_option) + u" 與 " +
-                     Utf8ToUtf16(option) + u"。");
+        return Usage(Arg(TW_TR("tw::CommandLine", "只能指定一種來源：%1 與 %2。"),
+                         {Text(*source_option), Text(option)}));
       }
       const auto text = take_value();
       if (!text) return needs_value();
@@ -195,27 +197,28 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
     } else if ((option == "--off" || option == "--hidden") && !value) {
       (option == "--off" ? off : command.hidden) = true;
     } else if (option.rfind("-", 0) == 0) {
-      return Usage(u"未知的選項：" + Utf8ToUtf16(args[i]) + u"。");
+      return Usage(Arg(TW_TR("tw::CommandLine", "未知的選項：%1。"), {Text(args[i])}));
     } else {
-      return Usage(u"多餘的引數：" + Quoted(args[i]) + u"。");
+      return Usage(Arg(TW_TR("tw::CommandLine", "多餘的引數：「%1」。"), {Text(args[i])}));
     }
   }
 
   if (command.action != CommandAction::Add) {
     if (at || every || source_option || off) {
       const std::string which = at ? "--at" : every ? "--every" : source_option ? *source_option : "--off";
-      return Usage(u"選項 " + Utf8ToUtf16(which) + u" 只能與 --add 一起使用。");
+      return Usage(Arg(TW_TR("tw::CommandLine", "選項 %1 只能與 --add 一起使用。"), {Text(which)}));
     }
   } else {
     if (!at || !every || !source_option) {
-      return Usage(u"--add 需要 --at、--every 與一種來源（--radio、--music、--app 或 --note）。");
+      return Usage(TW_TR("tw::CommandLine", "--add 需要 --at、--every 與一種來源（--radio、--music、--app 或 --note）。"));
     }
     const auto when = ParseAtTime(*at);
-    if (!when) return Usage(u"時間格式錯誤：" + Quoted(*at) + u"，應為 YYYY-MM-DD HH:MM[:SS]。");
+    if (!when) return Usage(Arg(TW_TR("tw::CommandLine", "時間格式錯誤：「%1」，應為 YYYY-MM-DD HH:MM[:SS]。"), {Text(*at)}));
     const auto rule = ParseEvery(*every);
     if (!rule) {
-      return Usage(u"重複方式錯誤：" + Quoted(*every) +
-                   u"，應為 30m、2h、1d、2w、weekdays、weekend、mon,wed,fri 或 once。");
+      return Usage(Arg(TW_TR("tw::CommandLine",
+                          "重複方式錯誤：「%1」，應為 30m、2h、1d、2w、weekdays、weekend、mon,wed,fri 或 once。"),
+                   {Text(*every)}));
     }
     command.add.name = command.name;
     command.add.at = *when;
@@ -223,7 +226,7 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
     command.add.enabled = !off;
   }
   if (command.hidden && command.action != CommandAction::Start) {
-    return Usage(u"選項 --hidden 不能與 " + Utf8ToUtf16(*action_option) + u" 一起使用。");
+    return Usage(Arg(TW_TR("tw::CommandLine", "選項 --hidden 不能與 %1 一起使用。"), {Text(*action_option)}));
   }
   return command;
 }
@@ -241,26 +244,27 @@ bool ChangesJobs(CommandAction action) {
 }
 
 std::u16string UsageText() {
-  return u"用法：tidewarden [選項]\n"
-         u"不加選項時開啟程式；程式已在執行時，動作交給它處理，否則直接修改排程檔案。\n"
-         u"\n"
-         u"  --hidden                 啟動後只在通知區域顯示圖示\n"
-         u"  --list                   列出所有排程（名稱、類型、下次執行、重複、啟用），以定位字元分隔\n"
-         u"  --next                   只列出下一個要執行的已啟用排程\n"
-         u"  --add 名稱 --at \"YYYY-MM-DD HH:MM[:SS]\" --every 重複\n"
-         u"        (--radio 網址 | --music 檔案 | --app \"命令\" | --note 文字) [--off]\n"
-         u"                           新增排程；重複為 30m、2h、1d、2w、weekdays、weekend、\n"
-         u"                           mon,wed,fri 或 once；--off 新增為停用\n"
-         u"  --remove 名稱            刪除排程\n"
-         u"  --enable 名稱            啟用排程\n"
-         u"  --disable 名稱           停用排程\n"
-         u"  --run 名稱               立即執行排程\n"
-         u"  --stop                   停止正在響的鬧鐘\n"
-         u"  --snooze                 讓正在響的鬧鐘貪睡\n"
-         u"  --help                   顯示這段說明\n"
-         u"  --version                顯示版本\n"
-         u"\n"
-         u"結束狀態：0 成功；1 找不到排程或檢查未通過；2 用法錯誤。\n";
+  return TW_TR("tw::CommandLine",
+               "用法：tidewarden [選項]\n"
+               "不加選項時開啟程式；程式已在執行時，動作交給它處理，否則直接修改排程檔案。\n"
+               "\n"
+               "  --hidden                 啟動後只在通知區域顯示圖示\n"
+               "  --list                   列出所有排程（名稱、類型、下次執行、重複、啟用），以定位字元分隔\n"
+               "  --next                   只列出下一個要執行的已啟用排程\n"
+               "  --add 名稱 --at \"YYYY-MM-DD HH:MM[:SS]\" --every 重複\n"
+               "        (--radio 網址 | --music 檔案 | --app \"命令\" | --note 文字) [--off]\n"
+               "                           新增排程；重複為 30m、2h、1d、2w、weekdays、weekend、\n"
+               "                           mon,wed,fri 或 once；--off 新增為停用\n"
+               "  --remove 名稱            刪除排程\n"
+               "  --enable 名稱            啟用排程\n"
+               "  --disable 名稱           停用排程\n"
+               "  --run 名稱               立即執行排程\n"
+               "  --stop                   停止正在響的鬧鐘\n"
+               "  --snooze                 讓正在響的鬧鐘貪睡\n"
+               "  --help                   顯示這段說明\n"
+               "  --version                顯示版本\n"
+               "\n"
+               "結束狀態：0 成功；1 找不到排程或檢查未通過；2 用法錯誤。\n");
 }
 
 std::u16string VersionText() { return u"Tidewarden " + Utf8ToUtf16(TW_VERSION) + u"\n"; }

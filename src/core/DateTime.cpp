@@ -288,6 +288,38 @@ std::u16string FormatGeneralDate(DateTime value) {
   return out;
 }
 
+namespace {
+void PutDateForm(std::u16string& out, std::u16string_view form, const DateFields& f) {
+  for (size_t i = 0; i < form.size();) {
+    size_t run = 1;
+    while (i + run < form.size() && form[i + run] == form[i]) ++run;
+    const char16_t c = form[i];
+    auto number = [&out](int v, size_t width) {
+      std::u16string digits = Utf8ToUtf16(std::to_string(v));
+      if (digits.size() < width) digits.insert(0, width - digits.size(), u'0');
+      out += digits;
+    };
+    const int hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
+    if (c == u'y') number(f.year, run);
+    else if (c == u'M') number(f.month, run);
+    else if (c == u'd') number(f.day, run);
+    else if (c == u'H') number(f.hour, run);
+    else if (c == u'h') number(hour12, run);
+    else if (c == u'm') number(f.minute, run);
+    else if (c == u's') number(f.second, run);
+    else if (c == u't') out += f.hour < 12 ? TW_TR("tw::DateTime", "上午") : TW_TR("tw::DateTime", "下午");
+    else out.append(run, c);
+    i += run;
+  }
+}
+}  // namespace
+
+std::u16string FormatDateForm(DateTime value, std::u16string_view form) {
+  std::u16string out;
+  PutDateForm(out, form, FieldsFromDate(value));
+  return out;
+}
+
 std::u16string FormatShownDate(DateTime value) {
   // The translated forms; in Traditional Chinese they are the general date text's own.
   const std::u16string date_form = TW_TR("tw::DateTime", "yyyy/M/d");
@@ -301,34 +333,11 @@ std::u16string FormatShownDate(DateTime value) {
   const DateFields f = FieldsFromDate(parsed.value_or(0.0));
   const bool has_date = !(f.year == 1899 && f.month == 12 && f.day == 30);
   const bool has_time = f.hour != 0 || f.minute != 0 || f.second != 0;
-  auto put = [](std::u16string& out, std::u16string_view form, const DateFields& f) {
-    for (size_t i = 0; i < form.size();) {
-      size_t run = 1;
-      while (i + run < form.size() && form[i + run] == form[i]) ++run;
-      const char16_t c = form[i];
-      auto number = [&out](int v, size_t width) {
-        std::u16string digits = Utf8ToUtf16(std::to_string(v));
-        if (digits.size() < width) digits.insert(0, width - digits.size(), u'0');
-        out += digits;
-      };
-      const int hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
-      if (c == u'y') number(f.year, run);
-      else if (c == u'M') number(f.month, run);
-      else if (c == u'd') number(f.day, run);
-      else if (c == u'H') number(f.hour, run);
-      else if (c == u'h') number(hour12, run);
-      else if (c == u'm') number(f.minute, run);
-      else if (c == u's') number(f.second, run);
-      else if (c == u't') out += f.hour < 12 ? TW_TR("tw::DateTime", "上午") : TW_TR("tw::DateTime", "下午");
-      else out.append(run, c);
-      i += run;
-    }
-  };
   std::u16string out;
-  if (has_date) put(out, date_form, f);
+  if (has_date) PutDateForm(out, date_form, f);
   if (has_time || !has_date) {
     if (has_date) out += u' ';
-    put(out, time_form, f);
+    PutDateForm(out, time_form, f);
   }
   return out;
 }

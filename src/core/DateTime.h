@@ -58,6 +58,9 @@ void AppendGeneralDate(std::u16string& out, DateTime value);
 // the same parts in the forms the language's translation gives ("2026-12-18 15:04:05").
 // Files never hold it; they keep the general date text in every language.
 std::u16string FormatShownDate(DateTime value);
+// The value's parts put into a form as the translations give them: y M d H h m s (repeated
+// for the width), tt for 上午/下午 or AM/PM; every other character as it is.
+std::u16string FormatDateForm(DateTime value, std::u16string_view form);
 // Reads the general date text back exactly (to the second), and also ISO
 // "yyyy-MM-dd HH:mm:ss", a date alone, a time alone (24-hour or with 上午/下午, AM/PM) and
 // a plain decimal day number. Empty when the text is none of these.

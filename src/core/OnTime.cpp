@@ -5,6 +5,7 @@
 
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "core/Translate.h"
 
 namespace tw {
 
@@ -46,21 +47,25 @@ bool IsTooLate(DateTime due, DateTime now, int late_minutes) {
   return ToLinearMs(now) - ToLinearMs(due) > int64_t{late_minutes} * 60000;
 }
 
+std::u16string MissedJobsTitle() { return TW_TR("tw::OnTime", "錯過的排程"); }
+
 std::u16string MissedJobsText(const std::vector<MissedJob>& missed) {
   std::u16string text;
   for (const MissedJob& job : missed) {
     if (!text.empty()) text += u'\n';
-    text += job.name + u"　" + FormatGeneralDate(job.due);
+    text += job.name + u"　" + FormatShownDate(job.due);
   }
   return text;
 }
 
 std::u16string MissedJobsStatus(const std::vector<MissedJob>& missed) {
   if (missed.empty()) return {};
-  std::u16string text = std::u16string(kMissedJobsTitle) + u"：" + missed.front().name + u"（" +
-                        FormatGeneralDate(missed.front().due) + u"）";
-  if (missed.size() > 1) text += u"等 " + ToU16(std::to_string(missed.size())) + u" 項";
-  return text;
+  const std::u16string first = Arg(TW_TR("tw::OnTime", "%1：%2（%3）"),
+                                   {MissedJobsTitle(), missed.front().name, FormatShownDate(missed.front().due)});
+  if (missed.size() == 1) return first;
+  const int count = static_cast<int>(missed.size());
+  const std::u16string more = TW_TR_N("tw::OnTime", "%1等 %n 項", nullptr, count);
+  return Arg(more, {first});
 }
 
 }  // namespace tw

@@ -33,8 +33,8 @@ std::time_t ToEpochSeconds(DateTime value);
 // (never when late_minutes is 0 or less).
 bool IsTooLate(DateTime due, DateTime now, int late_minutes);
 
-// The title of the notice of missed jobs.
-inline constexpr char16_t kMissedJobsTitle[] = u"錯過的排程";
+// The title of the notice of missed jobs, in the user's language.
+std::u16string MissedJobsTitle();
 // Its body: each job's name and the time it was due, one job a line.
 std::u16string MissedJobsText(const std::vector<MissedJob>& missed);
 // The status line's short form: "錯過的排程：晨曲（2026/12/18 上午 07:00:00）" and how many more.

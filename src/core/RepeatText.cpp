@@ -64,13 +64,13 @@ std::u16string LastRunText(const ScheduleJob& job) {
 std::u16string MediaKindText(int32_t media_type) {
   switch (media_type) {
     case kMediaRadio:
-      return u"網路電台";
+      return TW_TR("tw::RepeatText", "網路電台");
     case kMediaMusic:
-      return u"本地音樂";
+      return TW_TR("tw::RepeatText", "本地音樂");
     case kMediaApplication:
-      return u"應用程式";
+      return TW_TR("tw::RepeatText", "應用程式");
     case kMediaNote:
-      return u"記事提醒";
+      return TW_TR("tw::RepeatText", "記事提醒");
     default:
       return {};
   }

@@ -486,8 +486,8 @@ void FrmSet::SetUpKeys() {
   };
   for (const auto& [label, field] : buddies) SetBuddy(label, field);
   // The time shares the date's label; a screen reader tells the two apart by these names.
-  if (dtpTime_.hwnd() != nullptr) dtpTime_.hwnd()->setAccessibleName(QStringLiteral("執行時間"));
-  if (lstJobs_.hwnd() != nullptr) lstJobs_.hwnd()->setAccessibleName(QStringLiteral("排程任務"));
+  if (dtpTime_.hwnd() != nullptr) dtpTime_.hwnd()->setAccessibleName(tr("執行時間"));
+  if (lstJobs_.hwnd() != nullptr) lstJobs_.hwnd()->setAccessibleName(tr("排程任務"));
   // Tab in reading order: the list, the switch, then the fields row by row, then the buttons.
   std::vector<QWidget*> order = {lstJobs_.hwnd(), widget(h.chkEnabled), widget(h.txtDesc), widget(h.cboTimeType),
                                  widget(h.txtValue)};

@@ -6,6 +6,7 @@
 #include "core/Number.h"
 #include "core/RepeatText.h"
 #include "core/Text.h"
+#include "core/Translate.h"
 #include "editor/FrmSetRules.h"
 
 namespace tw {
@@ -14,8 +15,6 @@ namespace {
 
 CommandReply Ok(std::u16string out = {}) { return {0, std::move(out), {}}; }
 CommandReply Refused(std::u16string err) { return {1, {}, std::move(err) + u"\n"}; }
-
-std::u16string Quoted(const std::u16string& name) { return u"「" + name + u"」"; }
 
 JobListing ListingOf(const ScheduleJob& job) {
   return {job.Name, MediaKindText(job.MediaType), IsoDateTimeText(job.NextRun),
@@ -33,7 +32,7 @@ std::u16string AsFieldText(std::u16string text) {
 
 }  // namespace
 
-const std::u16string JobControl::kEditorOpen = u"排程編輯視窗開啟中";
+std::u16string JobControl::EditorOpenText() { return TW_TR("tw::JobControl", "排程編輯視窗開啟中"); }
 
 JobControl::JobControl(Hooks hooks) : hooks_(std::move(hooks)) {
   if (!hooks_.save) hooks_.save = [] { return SaveJobs(); };
@@ -41,7 +40,7 @@ JobControl::JobControl(Hooks hooks) : hooks_(std::move(hooks)) {
 
 std::u16string JobControl::ListingLine(const JobListing& job) {
   return job.name + u'\t' + job.kind + u'\t' + Utf8ToUtf16(job.next_run) + u'\t' + job.repeat +
-         u'\t' + (job.enabled ? u"啟用" : u"停用");
+         u'\t' + (job.enabled ? TW_TR("tw::JobControl", "啟用") : TW_TR("tw::JobControl", "停用"));
 }
 
 std::vector<JobListing> JobControl::List() const {
@@ -76,15 +75,16 @@ JobControl::Found JobControl::Find(const std::u16string& name) const {
     if (exact.size() == 1) matches = exact;
   }
   if (matches.size() == 1) return {matches.front(), {}};
-  if (matches.empty()) return {std::nullopt, Refused(u"找不到排程" + Quoted(name) + u"。")};
-  std::u16string text = u"有 " + Utf8ToUtf16(std::to_string(matches.size())) + u" 個排程符合" +
-                        Quoted(name) + u"，請改用能區分它們的名稱：";
+  if (matches.empty()) return {std::nullopt, Refused(Arg(TW_TR("tw::JobControl", "找不到排程「%1」。"), {name}))};
+  const int count = static_cast<int>(matches.size());
+  const std::u16string several = TW_TR_N("tw::JobControl", "有 %n 個排程符合「%1」，請改用能區分它們的名稱：", nullptr, count);
+  std::u16string text = Arg(several, {name});
   for (const size_t i : matches) text += u"\n" + ListingLine(ListingOf(Jobs[i]));
   return {std::nullopt, Refused(text)};
 }
 
 std::optional<CommandReply> JobControl::Blocked() const {
-  if (hooks_.editor_open && hooks_.editor_open()) return Refused(kEditorOpen);
+  if (hooks_.editor_open && hooks_.editor_open()) return Refused(EditorOpenText());
   return std::nullopt;
 }
 
@@ -92,7 +92,7 @@ CommandReply JobControl::SaveOrUndo(std::vector<ScheduleJob> before, std::u16str
   const SaveResult saved = hooks_.save();
   if (!saved) {
     Jobs = std::move(before);
-    return Refused(u"無法寫入排程檔案 JobList.dbs（" + SaveErrorText(saved.error) + u"），變更未儲存。");
+    return Refused(Arg(TW_TR("tw::JobControl", "無法寫入排程檔案 JobList.dbs（%1），變更未儲存。"), {SaveErrorText(saved.error)}));
   }
   if (hooks_.changed) hooks_.changed();
   return Ok(std::move(done));
@@ -130,8 +130,9 @@ CommandReply JobControl::Add(AddRequest request) {
   job.Index = static_cast<int32_t>(Jobs.size());
   job.Number = job.Index + 1;
   Jobs.push_back(job);
-  return SaveOrUndo(std::move(before), u"已新增排程" + Quoted(job.Name) + u"，下次執行 " +
-                                           Utf8ToUtf16(IsoDateTimeText(job.NextRun)) + u"。\n");
+  return SaveOrUndo(std::move(before), Arg(TW_TR("tw::JobControl", "已新增排程「%1」，下次執行 %2。"),
+                                           {job.Name, Utf8ToUtf16(IsoDateTimeText(job.NextRun))}) +
+                                           u"\n");
 }
 
 CommandReply JobControl::Remove(const std::u16string& name) {
@@ -142,7 +143,7 @@ CommandReply JobControl::Remove(const std::u16string& name) {
   const std::u16string removed = Jobs[*found.index].Name;
   MarkJobRemoved(Jobs[*found.index]);
   DropRemovedJobs(Jobs);
-  return SaveOrUndo(std::move(before), u"已刪除排程" + Quoted(removed) + u"。\n");
+  return SaveOrUndo(std::move(before), Arg(TW_TR("tw::JobControl", "已刪除排程「%1」。"), {removed}) + u"\n");
 }
 
 CommandReply JobControl::SetEnabled(const std::u16string& name, bool enabled) {
@@ -153,28 +154,30 @@ CommandReply JobControl::SetEnabled(const std::u16string& name, bool enabled) {
   ScheduleJob& job = Jobs[*found.index];
   job.Enabled = enabled;
   return SaveOrUndo(std::move(before),
-                    (enabled ? u"已啟用排程" : u"已停用排程") + Quoted(job.Name) + u"。\n");
+                    Arg(enabled ? TW_TR("tw::JobControl", "已啟用排程「%1」。") : TW_TR("tw::JobControl", "已停用排程「%1」。"),
+                        {job.Name}) +
+                        u"\n");
 }
 
 CommandReply JobControl::Run(const std::u16string& name) {
-  if (!hooks_.run) return Refused(u"Tidewarden 沒有在執行，無法執行排程。");
+  if (!hooks_.run) return Refused(TW_TR("tw::JobControl", "Tidewarden 沒有在執行，無法執行排程。"));
   if (auto blocked = Blocked()) return *blocked;
   const Found found = Find(name);
   if (!found.index) return found.refusal;
   const std::u16string ran = Jobs[*found.index].Name;
   hooks_.run(*found.index);
-  return Ok(u"已執行排程" + Quoted(ran) + u"。\n");
+  return Ok(Arg(TW_TR("tw::JobControl", "已執行排程「%1」。"), {ran}) + u"\n");
 }
 
 CommandReply JobControl::Stop() {
-  if (!hooks_.stop) return Refused(u"Tidewarden 沒有在執行。");
+  if (!hooks_.stop) return Refused(TW_TR("tw::JobControl", "Tidewarden 沒有在執行。"));
   hooks_.stop();
   return Ok();
 }
 
 CommandReply JobControl::Snooze() {
-  if (!hooks_.snooze) return Refused(u"Tidewarden 沒有在執行。");
-  if (!hooks_.snooze()) return Refused(u"目前沒有正在響的排程可以貪睡。");
+  if (!hooks_.snooze) return Refused(TW_TR("tw::JobControl", "Tidewarden 沒有在執行。"));
+  if (!hooks_.snooze()) return Refused(TW_TR("tw::JobControl", "目前沒有正在響的排程可以貪睡。"));
   return Ok();
 }
 
@@ -187,7 +190,7 @@ CommandReply JobControl::Do(const Command& command) {
     }
     case CommandAction::Next: {
       const auto next = Next();
-      if (!next) return Refused(u"沒有已啟用的排程。");
+      if (!next) return Refused(TW_TR("tw::JobControl", "沒有已啟用的排程。"));
       return Ok(ListingLine(*next) + u"\n");
     }
     case CommandAction::Add:
@@ -204,7 +207,7 @@ CommandReply JobControl::Do(const Command& command) {
     case CommandAction::Snooze:
       return Snooze();
     default:
-      return {kUsageExitStatus, {}, u"這個動作無法交給排程處理。\n"};
+      return {kUsageExitStatus, {}, TW_TR("tw::JobControl", "這個動作無法交給排程處理。") + u"\n"};
   }
 }
 

@@ -63,7 +63,7 @@ class JobControl {
   // A listing's line: its five fields joined by TAB.
   static std::u16string ListingLine(const JobListing& job);
   // The refusal while the editor holds the table.
-  static const std::u16string kEditorOpen;
+  static std::u16string EditorOpenText();
 
  private:
   // The table's place of the named job, or the refusal: no job by that name, or several.

@@ -1,9 +1,11 @@
 #include "main/AlarmControl.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "core/Translate.h"
 
 namespace tw {
 
@@ -19,8 +21,8 @@ NotificationRequest AlarmNotification(const SoundingJob& job, int snooze_minutes
   r.replaces_id = replaces_id;
   r.summary = Q(job.name);
   r.body = EscapeMarkup(Q(ShortTimeText(job.since) + u" · " + MediaKindText(job.media_type)));
-  r.actions = {QStringLiteral("stop"), QStringLiteral("停止"), QStringLiteral("snooze"),
-               QStringLiteral("貪睡 %1 分鐘").arg(snooze_minutes)};
+  r.actions = {QStringLiteral("stop"), QCoreApplication::translate("tw::AlarmControl", "停止"), QStringLiteral("snooze"),
+               QCoreApplication::translate("tw::AlarmControl", "貪睡 %n 分鐘", nullptr, snooze_minutes)};
   r.urgency = 2;
   r.resident = true;
   r.expire_timeout = 0;
@@ -128,7 +130,7 @@ void AlarmControl::OnFailed(quint64 request, const QString& reason) {
   if (request == request_) request_ = 0;
   if (told_) return;
   told_ = true;
-  problem_ = u"無法顯示桌面通知：" + reason.toStdU16String();
+  problem_ = TW_TR("tw::AlarmControl", "無法顯示桌面通知：") + reason.toStdU16String();
   problem_since_ms_ = clock_.ElapsedMs();
   std::fprintf(stderr, "Tidewarden: %s\n", Utf16ToUtf8(problem_).c_str());
   emit ProblemTold(reason);

@@ -8,6 +8,7 @@
 #include "core/Number.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "core/Translate.h"
 #include "platform/Platform.h"
 
 namespace tw {
@@ -23,9 +24,9 @@ int SettingOr(const std::string& ini, const char16_t* key, int fallback) {
 // The reason as the status line shows it after our own words: without the player's own
 // "cannot play" in front.
 std::u16string Because(std::u16string why) {
-  const std::u16string lead = u"無法播放：";
+  const std::u16string lead = TW_TR("tw::MediaPlayer", "無法播放：");
   if (why.rfind(lead, 0) == 0) why.erase(0, lead.size());
-  return why.empty() ? u"" : u"：" + why;
+  return why.empty() ? u"" : TW_TR("tw::AlarmGuard", "：") + why;
 }
 
 }  // namespace
@@ -104,7 +105,7 @@ void AlarmGuard::FileMissing(const std::u16string& path, const AlarmSettings& se
   source_ = path;
   mode_ = Mode::kFile;
   const size_t slash = path.find_last_of(u'/');
-  StartFallback(u"找不到 " + (slash == std::u16string::npos ? path : path.substr(slash + 1)));
+  StartFallback(TW_TR("tw::AlarmGuard", "找不到 ") + (slash == std::u16string::npos ? path : path.substr(slash + 1)));
 }
 
 void AlarmGuard::BeginWatch(Mode mode, const std::u16string& source,
@@ -171,17 +172,17 @@ void AlarmGuard::Tick() {
       return;
     }
     if (stopped) return Failed(player_.statusText());
-    if (since_advance_.elapsed() >= settings_.fallback_after_ms) return Failed(u"聲音中斷");
+    if (since_advance_.elapsed() >= settings_.fallback_after_ms) return Failed(TW_TR("tw::AlarmGuard", "聲音中斷"));
     return;
   }
   if (stopped) return Failed(player_.statusText());
-  if (since_start_.elapsed() >= settings_.fallback_after_ms) Failed(u"沒有聲音");
+  if (since_start_.elapsed() >= settings_.fallback_after_ms) Failed(TW_TR("tw::AlarmGuard", "沒有聲音"));
 }
 
 void AlarmGuard::Failed(const std::u16string& why) {
   if (mode_ == Mode::kStream && attempt_ == 1) {
     attempt_ = 2;
-    notice_ = u"電台沒有聲音，重新連線" + Because(why);
+    notice_ = TW_TR("tw::AlarmGuard", "電台沒有聲音，重新連線") + Because(why);
     player_.close();
     player_.stop();
     player_.setURL(source_);
@@ -199,7 +200,7 @@ void AlarmGuard::Failed(const std::u16string& why) {
 void AlarmGuard::StartFallback(const std::u16string& why) {
   const bool stream = mode_ == Mode::kStream;
   // Short enough for the status line: what failed, what plays instead, then why.
-  notice_ = (stream ? u"電台無法播放，改播備用鈴聲" : u"音樂檔無法播放，改播備用鈴聲") + Because(why);
+  notice_ = (stream ? TW_TR("tw::AlarmGuard", "電台無法播放，改播備用鈴聲") : TW_TR("tw::AlarmGuard", "音樂檔無法播放，改播備用鈴聲")) + Because(why);
   mode_ = Mode::kFallback;
   use_chime_ = false;
   player_.close();

@@ -6,6 +6,7 @@
 
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "core/Translate.h"
 
 namespace tw {
 
@@ -52,16 +53,16 @@ int OutputPercent(const OutputLevel& level) {
 std::u16string RaisedNotice(int player_from, int player_to, const std::optional<OutputLevel>& before,
                             const std::optional<OutputLevel>& after) {
   std::u16string parts;
-  if (player_to != player_from) parts = u"播放器 " + Number(player_from) + u"→" + Percent(player_to);
+  if (player_to != player_from) parts = Arg(TW_TR("tw::AlarmLoudness", "播放器 %1→%2"), {Number(player_from), Percent(player_to)});
   if (before && after && *before != *after) {
-    if (!parts.empty()) parts += u"，";
-    parts += u"系統";
-    if (before->muted && !after->muted) parts += u"取消靜音";
+    if (!parts.empty()) parts += TW_TR("tw::AlarmLoudness", "，");
+    parts += TW_TR("tw::AlarmLoudness", "系統");
+    if (before->muted && !after->muted) parts += TW_TR("tw::AlarmLoudness", "取消靜音");
     const int from = OutputPercent(*before);
     const int to = OutputPercent(*after);
     if (to != from) parts += u" " + Number(from) + u"→" + Percent(to);
   }
-  return parts.empty() ? parts : u"已調高音量：" + parts;
+  return parts.empty() ? parts : Arg(TW_TR("tw::AlarmLoudness", "已調高音量：%1"), {parts});
 }
 
 std::u16string WithRaisedNotice(const std::u16string& status, const std::u16string& raised) {

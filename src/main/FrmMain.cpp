@@ -15,6 +15,7 @@
 #include "core/Jobs.h"
 #include "core/OnTime.h"
 #include "core/Settings.h"
+#include "core/Translate.h"
 #include "main/FrmMainRules.h"
 #include "notes/frmNotes.h"
 #include "platform/Autostart.h"
@@ -285,7 +286,7 @@ void FrmMain::Load() {
   ListView_.SetStyleEx(kLvsExFullRowSelect);
   ListView_.SetLockColumn(false);
   ListView_.SetAutoDraw(true);
-  ListView_.ColumnAdd(0, 400, QStringLiteral("專案名稱"));
+  ListView_.ColumnAdd(0, 400, tr("專案名稱"));
   connect(&ListView_, &clsLictView::CustomDraw, this, [this](LvCustomDraw* record, int32_t& result) {
     DrawJobRow(record, result, ListView_, JobRowKey::RowNumber);
   });
@@ -296,9 +297,9 @@ void FrmMain::Load() {
   ToolBar_.TargetPictureBox(picToolbar);
   ToolBar_.Create(16);
   ToolBar_.AddBitmap(LoadResBitmap(101), qRgb(255, 255, 255), LoadResBitmap(101, 2));
-  const QString captions[] = {QStringLiteral("新 增"), QStringLiteral("播 放"),
-                              QStringLiteral("停 止"), QStringLiteral("設 定"),
-                              QStringLiteral("離 開")};
+  const QString captions[] = {tr("新 增"), tr("播 放"),
+                              tr("停 止"), tr("設 定"),
+                              tr("離 開")};
   for (int i = 0; i < 5; ++i) ToolBar_.AddButton(captions[i], i);
   ToolBar_.SetVisible(Playback::kStopButton, false);
   picToolbar->resize(picToolbar->width(), ToolBar_.Height());
@@ -339,7 +340,7 @@ void FrmMain::Load() {
   wake_alarm_ = std::move(wake_alarm);
   wake_keeper_->SetSettings(on_time);
   wake_keeper_->Unavailable = [this](const std::u16string& text) {
-    TellNotice(u"無法喚醒電腦", text, u"無法喚醒電腦執行排程：缺少 CAP_WAKE_ALARM 權限");
+    TellNotice(TW_TR("tw::FrmMain", "無法喚醒電腦"), text, TW_TR("tw::FrmMain", "無法喚醒電腦執行排程：缺少 CAP_WAKE_ALARM 權限"));
   };
   scheduler_->TimersSet = [this] { wake_keeper_->Follow(Jobs); };
 
@@ -641,7 +642,7 @@ void FrmMain::TellNotice(const std::u16string& summary, const std::u16string& bo
 
 void FrmMain::TellMissed(std::vector<MissedJob> missed) {
   if (missed.empty()) return;
-  TellNotice(kMissedJobsTitle, MissedJobsText(missed), MissedJobsStatus(missed));
+  TellNotice(MissedJobsTitle(), MissedJobsText(missed), MissedJobsStatus(missed));
 }
 
 void FrmMain::ShowJobFileProblem() {

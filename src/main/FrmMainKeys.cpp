@@ -49,22 +49,22 @@ void FrmMain::SetUpAccessibility() {
   ListView_.AccessibleText = [](int row) {
     if (row < 0 || row >= static_cast<int>(Jobs.size())) return QString();
     const ScheduleJob& job = Jobs[static_cast<size_t>(row)];
-    return QStringLiteral("%1，下次執行 %2，%3，%4")
+    return QCoreApplication::translate("tw::FrmMain", "%1，下次執行 %2，%3，%4")
         .arg(QString::fromStdU16String(job.Name), QString::fromStdU16String(NextRunText(job)),
              QString::fromStdU16String(RepeatText(job.TimeType, job.Interval)),
-             job.Enabled ? QStringLiteral("已啟動") : QStringLiteral("已關閉"));
+             job.Enabled ? QCoreApplication::translate("tw::FrmMain", "已啟動") : QCoreApplication::translate("tw::FrmMain", "已關閉"));
   };
   // A window to a screen reader, named by its title, as the other forms are.
   SetAccessibleRole(this, QAccessible::Window);
   ListView_.AccessibleOn = [](int row) {
     return row >= 0 && row < static_cast<int>(Jobs.size()) && Jobs[static_cast<size_t>(row)].Enabled;
   };
-  ListView_.hwnd()->setAccessibleName(QStringLiteral("排程任務"));
-  picSliderH->setAccessibleName(QStringLiteral("播放進度"));
-  picSliderVolH->setAccessibleName(QStringLiteral("音量"));
+  ListView_.hwnd()->setAccessibleName(QCoreApplication::translate("tw::FrmMain", "排程任務"));
+  picSliderH->setAccessibleName(QCoreApplication::translate("tw::FrmMain", "播放進度"));
+  picSliderVolH->setAccessibleName(QCoreApplication::translate("tw::FrmMain", "音量"));
   // The status line reads as what it shows (each tick sets it); what it is, as its description.
   SetAccessibleRole(picStatusBar, QAccessible::StatusBar);
-  picStatusBar->setAccessibleDescription(QStringLiteral("狀態列"));
+  picStatusBar->setAccessibleDescription(QCoreApplication::translate("tw::FrmMain", "狀態列"));
 }
 
 void FrmMain::SetUpKeys() {

@@ -5,6 +5,7 @@
 
 #include "core/NextRun.h"
 #include "core/Text.h"
+#include "core/Translate.h"
 #include "main/MediaPlayer.h"
 
 namespace tw {
@@ -26,22 +27,13 @@ std::u16string StatusLineText(const StatusInputs& in) {
 }
 
 std::u16string ShortTimeText(DateTime value) {
-  const DateFields f = FieldsFromDate(value);
-  const int h12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s %02d:%02d", f.hour < 12 ? "上午" : "下午", h12, f.minute);
-  return Utf8ToUtf16(buf);
+  return FormatDateForm(value, TW_TR("tw::FrmMainRules", "tt hh:mm"));
 }
 
-std::u16string SnoozeUntilText(DateTime due) { return u"貪睡至 " + ShortTimeText(due); }
+std::u16string SnoozeUntilText(DateTime due) { return Arg(TW_TR("tw::FrmMainRules", "貪睡至 %1"), {ShortTimeText(due)}); }
 
 std::u16string StatusClockText(DateTime now) {
-  const DateFields f = FieldsFromDate(now);
-  const int h12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%04d 年 %02d 月 %02d 日 - %s %02d 時 %02d 分 %02d 秒", f.year,
-                f.month, f.day, f.hour < 12 ? "上午" : "下午", h12, f.minute, f.second);
-  return Utf8ToUtf16(buf);
+  return FormatDateForm(now, TW_TR("tw::FrmMainRules", "yyyy 年 MM 月 dd 日 - tt hh 時 mm 分 ss 秒"));
 }
 
 MainLayoutResult MainLayout(int client_width, int client_height, int vol_width,
@@ -58,58 +50,57 @@ MainLayoutResult MainLayout(int client_width, int client_height, int vol_width,
 
 std::vector<MenuItemSpec> ContextMenuItems(bool row_selected, const std::u16string& name,
                                            bool enabled) {
-  if (!row_selected) return {{u"建立新的排程任務", 0, 1}};
-  return {{u"執行「" + name + u"」排程任務", 0, 1},
-          {u"編輯「" + name + u"」排程設定", 0, 2},
+  if (!row_selected) return {{TW_TR("tw::FrmMainRules", "建立新的排程任務"), 0, 1}};
+  return {{Arg(TW_TR("tw::FrmMainRules", "執行「%1」排程任務"), {name}), 0, 1},
+          {Arg(TW_TR("tw::FrmMainRules", "編輯「%1」排程設定"), {name}), 0, 2},
           {u"", kMenuSeparator, 0},
-          {(enabled ? u"關閉「" : u"啟動「") + name + u"」排程任務", 0, 3}};
+          {Arg(enabled ? TW_TR("tw::FrmMainRules", "關閉「%1」排程任務") : TW_TR("tw::FrmMainRules", "啟動「%1」排程任務"), {name}), 0, 3}};
 }
 
 namespace {
 MenuItemSpec ClockItem(int time_form, int command) {
-  if (SwitchOn(time_form)) return {u"隱藏小時鐘", kMenuChecked, command};
-  return {u"顯示小時鐘", 0, command};
+  if (SwitchOn(time_form)) return {TW_TR("tw::FrmMainRules", "隱藏小時鐘"), kMenuChecked, command};
+  return {TW_TR("tw::FrmMainRules", "顯示小時鐘"), 0, command};
 }
 }  // namespace
 
 std::vector<MenuItemSpec> OptionsMenuItems(int song_loop, int start_play, int time_form) {
-  return {SwitchOn(song_loop) ? MenuItemSpec{u"關閉連續播放音樂", kMenuChecked, 1}
-                              : MenuItemSpec{u"開啟連續播放音樂", 0, 1},
-          SwitchOn(start_play) ? MenuItemSpec{u"關閉登入後自動執行", kMenuChecked, 2}
-                               : MenuItemSpec{u"開啟登入後自動執行", 0, 2},
+  return {SwitchOn(song_loop) ? MenuItemSpec{TW_TR("tw::FrmMainRules", "關閉連續播放音樂"), kMenuChecked, 1}
+                              : MenuItemSpec{TW_TR("tw::FrmMainRules", "開啟連續播放音樂"), 0, 1},
+          SwitchOn(start_play) ? MenuItemSpec{TW_TR("tw::FrmMainRules", "關閉登入後自動執行"), kMenuChecked, 2}
+                               : MenuItemSpec{TW_TR("tw::FrmMainRules", "開啟登入後自動執行"), 0, 2},
           ClockItem(time_form, 3)};
 }
 
 std::vector<MenuItemSpec> OptionsMenuItems(int song_loop, int start_play, int time_form,
                                            bool wake_from_suspend) {
   std::vector<MenuItemSpec> items = OptionsMenuItems(song_loop, start_play, time_form);
-  items.push_back({u"喚醒電腦執行排程", wake_from_suspend ? kMenuChecked : 0, kOptionsWake});
+  items.push_back({TW_TR("tw::FrmMainRules", "喚醒電腦執行排程"), wake_from_suspend ? kMenuChecked : 0, kOptionsWake});
   return items;
 }
 
 std::vector<MenuItemSpec> TrayMenuItems(int time_form, const TrayAlarm& alarm) {
   std::vector<MenuItemSpec> items;
   if (!alarm.sounding.empty()) {
-    items.push_back({u"停止鬧鐘", 0, kTrayStopAlarm});
-    const std::u16string minutes = ToU16(std::to_string(alarm.snooze_minutes));
-    items.push_back({u"貪睡 " + minutes + u" 分鐘", 0, kTraySnooze});
+    items.push_back({TW_TR("tw::FrmMainRules", "停止鬧鐘"), 0, kTrayStopAlarm});
+    items.push_back({TW_TR_N("tw::AlarmControl", "貪睡 %n 分鐘", nullptr, alarm.snooze_minutes), 0, kTraySnooze});
   }
   if (!alarm.snoozed.empty()) {
     const std::u16string due = ShortTimeText(alarm.snooze_due);
-    items.push_back({u"取消貪睡（" + due + u"）", 0, kTrayCancelSnooze});
+    items.push_back({Arg(TW_TR("tw::FrmMainRules", "取消貪睡（%1）"), {due}), 0, kTrayCancelSnooze});
   }
   if (!items.empty()) items.push_back({u"", kMenuSeparator, 0});
-  items.push_back({u"顯示主畫面", 0, 1});
+  items.push_back({TW_TR("tw::FrmMainRules", "顯示主畫面"), 0, 1});
   items.push_back(ClockItem(time_form, 2));
-  items.push_back({u"離開本軟體", 0, 3});
+  items.push_back({TW_TR("tw::FrmMainRules", "離開本軟體"), 0, 3});
   return items;
 }
 
 std::u16string TrayTipText(const TrayAlarm& alarm) {
   std::u16string tip = u"Tidewarden";
-  if (!alarm.sounding.empty()) tip += u"\n鬧鐘響起：" + alarm.sounding;
+  if (!alarm.sounding.empty()) tip += u"\n" + Arg(TW_TR("tw::FrmMainRules", "鬧鐘響起：%1"), {alarm.sounding});
   if (!alarm.snoozed.empty()) {
-    tip += u"\n" + SnoozeUntilText(alarm.snooze_due) + u"：" + alarm.snoozed;
+    tip += u"\n" + Arg(TW_TR("tw::FrmMainRules", "%1：%2"), {SnoozeUntilText(alarm.snooze_due), alarm.snoozed});
   }
   return tip;
 }

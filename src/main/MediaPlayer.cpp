@@ -18,6 +18,7 @@
 #include "core/DynamicLibrary.h"
 #include "core/Number.h"
 #include "core/Text.h"
+#include "core/Translate.h"
 
 namespace tw {
 
@@ -121,17 +122,17 @@ bool Contains(const std::string& text, const char* part) {
 std::u16string ReasonFromLog(const std::string& text) {
   static const std::regex http_error(R"(HTTP error (\d{3}))", std::regex::icase);
   std::smatch m;
-  if (std::regex_search(text, m, http_error)) return u"伺服器回應 HTTP " + ToU16(m[1].str());
-  if (Contains(text, "Connection refused")) return u"伺服器拒絕連線";
-  if (Contains(text, "timed out") || Contains(text, "timeout")) return u"連線逾時";
+  if (std::regex_search(text, m, http_error)) return TW_TR("tw::MediaPlayer", "伺服器回應 HTTP ") + ToU16(m[1].str());
+  if (Contains(text, "Connection refused")) return TW_TR("tw::MediaPlayer", "伺服器拒絕連線");
+  if (Contains(text, "timed out") || Contains(text, "timeout")) return TW_TR("tw::MediaPlayer", "連線逾時");
   if (Contains(text, "resolve") || Contains(text, "Name or service not known") ||
       Contains(text, "name resolution"))
-    return u"找不到伺服器";
-  if (Contains(text, "Network is unreachable")) return u"無法連上網路";
-  if (Contains(text, "Connection reset")) return u"連線中斷";
-  if (Contains(text, "No such file or directory")) return u"找不到檔案";
-  if (Contains(text, "Permission denied")) return u"沒有讀取權限";
-  if (Contains(text, "unsafe")) return u"播放清單含有不允許的位址";
+    return TW_TR("tw::MediaPlayer", "找不到伺服器");
+  if (Contains(text, "Network is unreachable")) return TW_TR("tw::MediaPlayer", "無法連上網路");
+  if (Contains(text, "Connection reset")) return TW_TR("tw::MediaPlayer", "連線中斷");
+  if (Contains(text, "No such file or directory")) return TW_TR("tw::MediaPlayer", "找不到檔案");
+  if (Contains(text, "Permission denied")) return TW_TR("tw::MediaPlayer", "沒有讀取權限");
+  if (Contains(text, "unsafe")) return TW_TR("tw::MediaPlayer", "播放清單含有不允許的位址");
   return {};
 }
 
@@ -296,7 +297,7 @@ void MediaPlayer::FinishStart() {
     if (pending_play_) {
       pending_play_ = false;
       ResetMedia();
-      Fail(loaded ? u"播放器無法啟動" : u"無法載入播放元件 libmpv");
+      Fail(loaded ? TW_TR("tw::MediaPlayer", "播放器無法啟動") : TW_TR("tw::MediaPlayer", "無法載入播放元件 libmpv"));
     }
     return;
   }
@@ -321,7 +322,7 @@ void MediaPlayer::FinishStart() {
     if (!SendLoad()) {
       awaiting_start_ = false;
       load_active_ = false;
-      Fail(u"播放器無法接受此位址");
+      Fail(TW_TR("tw::MediaPlayer", "播放器無法接受此位址"));
     }
   }
   UpdateReleaseTimer();
@@ -367,20 +368,20 @@ bool MediaPlayer::play() {
   pending_play_ = false;
   const bool loading = loader_.joinable();
   if (mpv_ == nullptr && start_begun_ && !loading) {
-    Fail(loaded_api_ == nullptr && api_ == nullptr ? u"無法載入播放元件 libmpv" : u"播放器無法啟動");
+    Fail(loaded_api_ == nullptr && api_ == nullptr ? TW_TR("tw::MediaPlayer", "無法載入播放元件 libmpv") : TW_TR("tw::MediaPlayer", "播放器無法啟動"));
     return false;
   }
   const std::string scheme = SchemeOf(url_);
   std::u16string address = url_;
   std::u16string refusal;
   if (url_.empty()) {
-    refusal = u"沒有指定要播放的媒體";
+    refusal = TW_TR("tw::MediaPlayer", "沒有指定要播放的媒體");
   } else if (scheme.empty()) {
     // A plain path always names a file: made absolute, it cannot be read as "-" or a
     // protocol prefix.
     address = QFileInfo(QString::fromStdU16String(address)).absoluteFilePath().toStdU16String();
   } else if (!AllowedScheme(scheme)) {
-    refusal = u"不支援的位址";
+    refusal = TW_TR("tw::MediaPlayer", "不支援的位址");
   } else {
     // libmpv knows its protocols by their lower-case names only; "HTTP://" is as good an
     // address as "http://".
@@ -399,7 +400,7 @@ bool MediaPlayer::play() {
   network_ = !scheme.empty() && scheme != "file";
   awaiting_start_ = true;
   load_active_ = true;
-  SetState(kStateTransitioning, network_ ? u"正在連線..." : u"正在開啟檔案...");
+  SetState(kStateTransitioning, network_ ? TW_TR("tw::MediaPlayer", "正在連線...") : TW_TR("tw::MediaPlayer", "正在開啟檔案..."));
   load_address_ = Utf16ToUtf8(address);
   if (mpv_ == nullptr) {
     // Sent once libmpv runs; a failure to load it ends this play stopped with the reason.
@@ -410,7 +411,7 @@ bool MediaPlayer::play() {
   if (!SendLoad()) {
     awaiting_start_ = false;
     load_active_ = false;
-    Fail(u"播放器無法接受此位址");
+    Fail(TW_TR("tw::MediaPlayer", "播放器無法接受此位址"));
   }
   return true;
 }
@@ -424,7 +425,7 @@ void MediaPlayer::stop() {
     SendCommand(args, serial_);
   }
   ResetMedia();
-  SetState(kStateStopped, u"已停止");
+  SetState(kStateStopped, TW_TR("tw::MediaPlayer", "已停止"));
 }
 
 void MediaPlayer::close() {
@@ -500,16 +501,16 @@ void MediaPlayer::SetState(int state, const std::u16string& status) {
 }
 
 void MediaPlayer::Fail(const std::u16string& reason) {
-  SetState(kStateStopped, u"無法播放：" + reason);
+  SetState(kStateStopped, TW_TR("tw::MediaPlayer", "無法播放：") + reason);
 }
 
 void MediaPlayer::ShowPlayingStatus() {
   SetState(kStatePlaying,
-           stream_title_.empty() ? std::u16string(u"正在播放") : u"正在播放：" + stream_title_);
+           stream_title_.empty() ? std::u16string(TW_TR("tw::MediaPlayer", "正在播放")) : TW_TR("tw::MediaPlayer", "正在播放：") + stream_title_);
 }
 
 void MediaPlayer::ShowBufferingStatus() {
-  SetState(kStateBuffering, u"正在緩衝 " + Number(buffer_percent_) + u"%");
+  SetState(kStateBuffering, TW_TR("tw::MediaPlayer", "正在緩衝 ") + Number(buffer_percent_) + u"%");
 }
 
 void MediaPlayer::HandleEvent(const mpv_event& event) {
@@ -520,7 +521,7 @@ void MediaPlayer::HandleEvent(const mpv_event& event) {
       acked_serial_ = std::max(acked_serial_, event.reply_userdata);
       if (event.reply_userdata == serial_ && event.error < 0 && awaiting_start_) {
         awaiting_start_ = false;
-        Fail(u"播放器無法接受此位址");
+        Fail(TW_TR("tw::MediaPlayer", "播放器無法接受此位址"));
       }
       break;
     case MPV_EVENT_START_FILE:
@@ -538,7 +539,7 @@ void MediaPlayer::HandleEvent(const mpv_event& event) {
       load_hint_.clear();
       failed_generic_ = false;
       open_clock_.start();
-      SetState(kStateTransitioning, network_ ? u"正在連線..." : u"正在開啟檔案...");
+      SetState(kStateTransitioning, network_ ? TW_TR("tw::MediaPlayer", "正在連線...") : TW_TR("tw::MediaPlayer", "正在開啟檔案..."));
       break;
     case MPV_EVENT_FILE_LOADED:
       if (!current || !media_active_) break;
@@ -587,22 +588,22 @@ void MediaPlayer::HandleEndFile(int reason, int error) {
       std::u16string reason_text;
       switch (error) {
         case MPV_ERROR_UNKNOWN_FORMAT:
-          reason_text = u"不支援的媒體格式";
+          reason_text = TW_TR("tw::MediaPlayer", "不支援的媒體格式");
           break;
         case MPV_ERROR_NOTHING_TO_PLAY:
-          reason_text = u"沒有可播放的音訊";
+          reason_text = TW_TR("tw::MediaPlayer", "沒有可播放的音訊");
           break;
         case MPV_ERROR_AO_INIT_FAILED:
-          reason_text = u"無法開啟音訊裝置";
+          reason_text = TW_TR("tw::MediaPlayer", "無法開啟音訊裝置");
           break;
         default:
           if (!load_hint_.empty()) {
             reason_text = load_hint_;
           } else if (network_ && open_clock_.isValid() &&
                      open_clock_.elapsed() >= (kNetworkTimeoutSeconds * 1000 - 500)) {
-            reason_text = u"連線逾時";
+            reason_text = TW_TR("tw::MediaPlayer", "連線逾時");
           } else {
-            reason_text = network_ ? u"無法連線到串流" : u"無法開啟檔案";
+            reason_text = network_ ? TW_TR("tw::MediaPlayer", "無法連線到串流") : TW_TR("tw::MediaPlayer", "無法開啟檔案");
             failed_generic_ = true;
           }
           break;
@@ -666,7 +667,7 @@ void MediaPlayer::HandleProperty(uint64_t id, int format, void* data) {
       if (reached_end_) {
         reached_end_ = false;
         position_ = duration_;
-        SetState(kStateStopped, u"已停止");
+        SetState(kStateStopped, TW_TR("tw::MediaPlayer", "已停止"));
       }
       UpdateReleaseTimer();
       break;

@@ -1,5 +1,6 @@
 #include "main/Mpris.h"
 
+#include <QCoreApplication>
 #include <unistd.h>
 
 #include <QDBusConnectionInterface>
@@ -26,7 +27,7 @@ bool AllowCaller(const QDBusContext& context) {
     const QDBusReply<uint> uid = bus.interface()->serviceUid(caller);
     if (uid.isValid() && uid.value() == ::getuid()) return true;
   }
-  context.sendErrorReply(QDBusError::AccessDenied, QStringLiteral("只接受同一使用者的程式呼叫"));
+  context.sendErrorReply(QDBusError::AccessDenied, QCoreApplication::translate("tw::Mpris", "只接受同一使用者的程式呼叫"));
   return false;
 }
 
@@ -178,7 +179,7 @@ void MprisPlayer::SetPosition(const QDBusObjectPath& track, qlonglong position) 
 }
 
 void MprisPlayer::OpenUri() {
-  if (calledFromDBus()) sendErrorReply(QDBusError::NotSupported, QStringLiteral("Tidewarden 只播放排程的內容"));
+  if (calledFromDBus()) sendErrorReply(QDBusError::NotSupported, QCoreApplication::translate("tw::Mpris", "Tidewarden 只播放排程的內容"));
 }
 
 void MprisPlayer::Notify() {

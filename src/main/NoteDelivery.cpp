@@ -5,6 +5,7 @@
 #include "core/Number.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "core/Translate.h"
 #include "main/AlarmControl.h"
 #include "notes/NoteRules.h"
 
@@ -19,7 +20,7 @@ int ReadNoteStyle(const std::string& ini_path, bool native_wayland) {
 NotificationRequest NoteNotification(const std::u16string& name,
                                      const std::u16string& stored_note) {
   NotificationRequest r;
-  r.summary = QString::fromStdU16String(name.empty() ? std::u16string(u"記事提醒") : name);
+  r.summary = QString::fromStdU16String(name.empty() ? TW_TR("tw::RepeatText", "記事提醒") : name);
   QString text = QString::fromStdU16String(DecodeNoteText(stored_note));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   r.body = EscapeMarkup(text);

@@ -1,5 +1,6 @@
 #include "main/Notifications.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -15,16 +16,16 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 QString FailureText(const QDBusError& error) {
   switch (error.type()) {
     case QDBusError::ServiceUnknown:
-      return QStringLiteral("桌面沒有通知服務");
+      return QCoreApplication::translate("tw::Notifications", "桌面沒有通知服務");
     case QDBusError::NoReply:
     case QDBusError::Timeout:
     case QDBusError::TimedOut:
-      return QStringLiteral("通知服務沒有回應");
+      return QCoreApplication::translate("tw::Notifications", "通知服務沒有回應");
     case QDBusError::Disconnected:
     case QDBusError::NoServer:
-      return QStringLiteral("無法連上工作階段匯流排");
+      return QCoreApplication::translate("tw::Notifications", "無法連上工作階段匯流排");
     default:
-      return QStringLiteral("通知服務拒絕了通知：") + error.message();
+      return QCoreApplication::translate("tw::Notifications", "通知服務拒絕了通知：") + error.message();
   }
 }
 }  // namespace
@@ -45,7 +46,7 @@ quint64 DesktopNotifications::Notify(const NotificationRequest& request) {
   if (!bus_.isConnected()) {
     // Told like any other failure: later, never from inside the caller.
     QTimer::singleShot(
-        0, this, [this, number] { emit Failed(number, QStringLiteral("無法連上工作階段匯流排")); });
+        0, this, [this, number] { emit Failed(number, QCoreApplication::translate("tw::Notifications", "無法連上工作階段匯流排")); });
     return number;
   }
   QVariantMap hints;

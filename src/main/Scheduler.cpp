@@ -8,6 +8,7 @@
 #include "core/NextRun.h"
 #include "core/OnTime.h"
 #include "core/Text.h"
+#include "core/Translate.h"
 #include "platform/Platform.h"
 #include "platform/RunCommand.h"
 
@@ -232,11 +233,11 @@ bool Scheduler::RunJobInMemory(ScheduleJob& job) {
       // A program that does not start is told; the job moves on all the same.
       CommandProblem.clear();
       if (!StartCommand(job.Source)) {
-        problem = u"無法執行應用程式：" + (CommandProblem.empty() ? job.Source : CommandProblem);
+        problem = TW_TR("tw::Scheduler", "無法執行應用程式：") + (CommandProblem.empty() ? job.Source : CommandProblem);
       }
       break;
     case kMediaNote:
-      if (!notes_.ShowNote(job.Name, job.Source, FormatGeneralDate(clock_.Now()))) return false;
+      if (!notes_.ShowNote(job.Name, job.Source, FormatShownDate(clock_.Now()))) return false;
       break;
     default:
       break;

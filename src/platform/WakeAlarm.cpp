@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "core/Text.h"
+#include "core/Translate.h"
 #include "platform/Platform.h"
 
 #ifndef TW_WAKE_LIBEXEC_RELATIVE
@@ -205,13 +206,16 @@ void SystemWakeAlarm::Disarm() {
 }
 
 std::u16string WakeUnavailableText(const std::string& helper_path, bool helper_found) {
-  std::u16string text = u"無法在電腦睡眠時喚醒它執行排程：本程式沒有 CAP_WAKE_ALARM 權限";
   const std::u16string path = Utf8ToUtf16(helper_path.empty() ? kHelperName : helper_path);
-  text += helper_found ? u"，輔助程式 " + path + u" 也沒有。"
-                       : u"，也找不到輔助程式 " + path + u"。";
-  text += u"以系統管理員身分執行「setcap cap_wake_alarm+ep " + path +
-          u"」，或以具有 CAP_WAKE_ALARM 權限的身分執行本程式，即可啟用。";
-  return text;
+  return Arg(helper_found ? TW_TR("tw::WakeAlarm",
+                                  "無法在電腦睡眠時喚醒它執行排程：本程式沒有 CAP_WAKE_ALARM 權限，輔助程式 %1 也沒有。"
+                                  "以系統管理員身分執行「setcap cap_wake_alarm+ep %1」，"
+                                  "或以具有 CAP_WAKE_ALARM 權限的身分執行本程式，即可啟用。")
+                          : TW_TR("tw::WakeAlarm",
+                                  "無法在電腦睡眠時喚醒它執行排程：本程式沒有 CAP_WAKE_ALARM 權限，也找不到輔助程式 %1。"
+                                  "以系統管理員身分執行「setcap cap_wake_alarm+ep %1」，"
+                                  "或以具有 CAP_WAKE_ALARM 權限的身分執行本程式，即可啟用。"),
+             {path});
 }
 
 }  // namespace tw

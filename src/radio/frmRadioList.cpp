@@ -238,12 +238,12 @@ void frmRadioList::Form_Load() {
       [this] { return qobject_cast<QAbstractButton*>(cmd_cancel_->hwnd()); });
 
   // The top row has no labels: a screen reader gets the fields' names from here.
-  SetFieldName(cmb_radio_type_->hwnd(), QStringLiteral("電台目錄"));
-  SetFieldName(search_type0_, QStringLiteral("依音樂類型搜尋"));
-  SetFieldName(cmb_genre_->hwnd(), QStringLiteral("音樂類型"));
-  SetFieldName(search_type1_, QStringLiteral("依名稱搜尋"));
-  SetFieldName(txt_search_->hwnd(), QStringLiteral("搜尋名稱"));
-  SetFieldName(list_view_->hwnd(), QStringLiteral("電台清單"));
+  SetFieldName(cmb_radio_type_->hwnd(), tr("電台目錄"));
+  SetFieldName(search_type0_, tr("依音樂類型搜尋"));
+  SetFieldName(cmb_genre_->hwnd(), tr("音樂類型"));
+  SetFieldName(search_type1_, tr("依名稱搜尋"));
+  SetFieldName(txt_search_->hwnd(), tr("搜尋名稱"));
+  SetFieldName(list_view_->hwnd(), tr("電台清單"));
 
   // 6, 7. The stored option (selected by the rules above) and the fields it enables.
   ShowRules();

@@ -42,6 +42,13 @@ std::u16string TranslateWithQt(const char* context, const char* source, int n) {
   return QCoreApplication::translate(context, source, nullptr, n).toStdU16String();
 }
 
+QTranslator* g_command_line = nullptr;
+
+// QTranslator leaves %n as it is; core replaces it.
+std::u16string TranslateForCommandLine(const char* context, const char* source, int n) {
+  return g_command_line->translate(context, source, nullptr, n).toStdU16String();
+}
+
 }  // namespace
 
 Language LanguageFromEnvironment(const char* language, const char* lc_all, const char* lc_messages,
@@ -86,6 +93,18 @@ Language InstallLanguage() {
     InstallLanguage(LanguageFromEnvironment());
   }
   return g_language;
+}
+
+void InstallCommandLineLanguage() {
+  const Language language = LanguageFromEnvironment();
+  if (language == Language::Source || g_command_line != nullptr) return;
+  auto* translator = new QTranslator;
+  if (!translator->load(QStringLiteral(":/i18n/tidewarden_") + LanguageCode(language))) {
+    delete translator;
+    return;
+  }
+  g_command_line = translator;
+  SetTranslateHook(TranslateForCommandLine);
 }
 
 bool InstallLanguage(Language language) {

@@ -24,6 +24,10 @@ QString LanguageCode(Language language);
 // Installs the program's translations, Qt's own for the same language and the lookup core
 // uses, for the language the environment asks for; once per run. Needs the application.
 Language InstallLanguage();
+// Before the application exists: core's texts (the command line's answers) in the language the
+// environment asks for, read straight from the program's translation. InstallLanguage later
+// takes over.
+void InstallCommandLineLanguage();
 // Installs one language in place of the one installed before; false, with the source texts
 // installed, when its translation cannot be loaded.
 bool InstallLanguage(Language language);

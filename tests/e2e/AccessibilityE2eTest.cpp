@@ -99,9 +99,10 @@ class AccessibilityE2e : public ::testing::Test {
                        "1|2|0|1\tEvening\t/tmp/evening.wav\t上午 12:00:00\t2030/1/1 下午 08:00:00"}));
   }
 
-  void Start() {
+  void Start(const std::string& lang = {}) {
     LaunchOptions options;
     options.fake_time = "2026-12-18 09:50:05";
+    if (!lang.empty()) options.extra_env["LANG"] = lang;
     options.extra_env["DBUS_SESSION_BUS_ADDRESS"] = bus_.SessionAddress();
     options.extra_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
     run_ = std::make_unique<ProgramRun>(x_, home_, dir_ / "run", options);
@@ -219,6 +220,83 @@ TEST_F(AccessibilityE2e, TheMainWindowAndTheEditorReadWithNamesRolesAndValues) {
   const Node* name_field = Named(nodes, kEditorTitle, "text", "專案名稱");
   ASSERT_NE(name_field, nullptr);
   EXPECT_TRUE(name_field->Has("focused")) << name_field->states;
+}
+
+// The same window under each language: the toolbar, the rows, the status line, the row's
+// menu and the editor read in the language LANG asks for; C.UTF-8 reads the program's own.
+TEST_F(AccessibilityE2e, TheMainWindowReadsInTheLanguageTheEnvironmentAsksFor) {
+  const struct {
+    const char* lang;
+    std::vector<std::string> toolbar;
+    std::string list, row, status_start, status_name, run_item, edit_item, off_item, editor, apply, name_field;
+  } cases[] = {
+      {"C.UTF-8", {"新 增", "播 放", "停 止", "設 定", "離 開"}, "排程任務", kMorningRow,
+       "2026 年 12 月 18 日 - 上午 09 時 5", "狀態列", "執行「Morning」排程任務", "編輯「Morning」排程設定",
+       "關閉「Morning」排程任務", kEditorTitle, "套用", "專案名稱"},
+      {"en_US.UTF-8", {"New", "Play", "Stop", "Settings", "Exit"}, "Scheduled jobs",
+       "Morning, next run 2030-01-01 10:00:00, Every 10 minutes, on", "2026-12-18 09:5", "Status bar",
+       "Run the job \"Morning\"", "Edit the job \"Morning\"", "Turn off the job \"Morning\"",
+       "New / Edit Scheduled Job", "Apply", "Job name"},
+      {"zh_CN.UTF-8", {"新 增", "播 放", "停 止", "设 置", "退 出"}, "计划任务",
+       "Morning，下次执行 2030/1/1 上午 10:00:00，每 10 分钟执行一次，已启动", "2026 年 12 月 18 日 - 上午 09 时 5",
+       "状态栏", "执行“Morning”计划任务", "编辑“Morning”计划设置", "关闭“Morning”计划任务", "新建 / 编辑计划任务",
+       "应用", "任务名称"},
+  };
+  const std::string jobs_before = ReadFile(home_ + "/JobList.dbs");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    Start(c.lang);
+    auto nodes = TreeWhen([](const std::vector<Node>& n) { return Find(n, "Tidewarden", "table cell").size() == 2; });
+    ASSERT_EQ(Find(nodes, "Tidewarden", "table cell").size(), 2u) << Dump(nodes) << run_->Report();
+    for (const std::string& caption : c.toolbar) {
+      EXPECT_NE(Named(nodes, "Tidewarden", "push button", caption), nullptr) << caption << "\n" << Dump(nodes);
+    }
+    EXPECT_NE(Named(nodes, "Tidewarden", "tree", c.list), nullptr) << Dump(nodes);
+    EXPECT_EQ(Find(nodes, "Tidewarden", "table cell")[0].name, c.row);
+    const auto status = Find(nodes, "Tidewarden", "status bar");
+    ASSERT_EQ(status.size(), 1u) << Dump(nodes);
+    EXPECT_EQ(status[0].name.rfind(c.status_start, 0), 0u) << status[0].name;
+    EXPECT_EQ(status[0].description, c.status_name);
+
+    // The first row's menu, from a right click on it: each item is told as the keys reach it.
+    const std::string main_window = WaitForActiveWindow(x_, "Tidewarden");
+    ASSERT_FALSE(main_window.empty()) << run_->Report();
+    const std::string events = dir_ / (std::string("menu-events-") + c.lang);
+    Process watcher = Spawn({kPython, kClient, "watch", "object:state-changed:focused", "object:state-changed:selected",
+                             "object:state-changed:showing"},
+                            bus_.env(), events);
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(events).rfind("ready\n", 0) == 0; }, 10s)) << ReadFile(events);
+    const auto told = [&](const std::string& name) {
+      return ReadFile(events).find("\tmenu item\t" + name + "\t1\n") != std::string::npos;
+    };
+    x_.Xdotool({"mousemove", "--window", main_window, "150", "40", "click", "3"});
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(events).find("showing\tpopup menu\t\t1") != std::string::npos; }, 10s))
+        << ReadFile(events);
+    x_.Xdotool({"key", "Down"});
+    EXPECT_TRUE(WaitUntil([&] { return told(c.run_item); }, 10s)) << ReadFile(events);
+    x_.Xdotool({"key", "Down"});
+    EXPECT_TRUE(WaitUntil([&] { return told(c.edit_item); }, 10s)) << ReadFile(events);
+    x_.Xdotool({"key", "Down"});
+    EXPECT_TRUE(WaitUntil([&] { return told(c.off_item); }, 10s)) << ReadFile(events);
+    x_.Xdotool({"key", "Escape"});
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(events).find("showing\tpopup menu\t\t0") != std::string::npos; }, 10s))
+        << ReadFile(events);
+    watcher.Signal(SIGTERM);
+    watcher.WaitExit(5s);
+
+    // The editor's labels and buttons.
+    ASSERT_FALSE(WaitForActiveWindow(x_, "Tidewarden").empty()) << run_->Report();
+    x_.Xdotool({"key", "ctrl+n"});
+    nodes = TreeWhen([&](const std::vector<Node>& n) { return Named(n, c.editor, "push button", c.apply) != nullptr; });
+    EXPECT_NE(Named(nodes, c.editor, "push button", c.apply), nullptr) << Dump(nodes) << run_->Report();
+    EXPECT_NE(Named(nodes, c.editor, "text", c.name_field), nullptr) << Dump(nodes);
+    x_.Xdotool({"key", "Escape"});
+    run_->process().Signal(SIGTERM);
+    ASSERT_TRUE(run_->process().WaitExit(10s));
+    run_.reset();
+  }
+  // Only looked at: the job file is as it was.
+  EXPECT_EQ(ReadFile(home_ + "/JobList.dbs"), jobs_before);
 }
 
 TEST_F(AccessibilityE2e, ChoosingARowSwitchingAJobOnAndTheStatusLineAreTold) {

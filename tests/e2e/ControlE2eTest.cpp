@@ -468,5 +468,48 @@ TEST_F(ControlE2e, WithoutTheProgramTheCommandsWorkOnTheFile) {
   EXPECT_EQ(ReadFile(home_ + "/JobList.dbs"), odd);
 }
 
+// The command line's answers follow the language; the listing's dates stay ISO and a change
+// writes the same bytes in every language.
+TEST_F(ControlE2e, TheCommandLineAnswersInTheLanguageAskedFor) {
+  const std::string file = JobFile({"5|1|0|3\t一次\t記得\t上午 12:00:00\t2030/1/1 上午 07:00:00"});
+  const struct {
+    const char* lang;
+    std::string help_start, listed, usage_error, done;
+  } cases[] = {
+      {"C.UTF-8", "用法：tidewarden [選項]\n", "一次\t記事提醒\t2030-01-01T07:00:00\t只執行一次\t停用\n",
+       "未知的選項：--bogus。\n請執行 tidewarden --help 查看用法。\n", "已啟用排程「一次」。\n"},
+      {"en_US.UTF-8", "Usage: tidewarden [options]\n", "一次\tNote reminder\t2030-01-01T07:00:00\tOnce only\tdisabled\n",
+       "Unknown option: --bogus.\nRun tidewarden --help to see the usage.\n", "Enabled the job \"一次\".\n"},
+      {"zh_CN.UTF-8", "用法：tidewarden [选项]\n", "一次\t记事提醒\t2030-01-01T07:00:00\t只执行一次\t停用\n",
+       "未知的选项：--bogus。\n请运行 tidewarden --help 查看用法。\n", "已启用计划“一次”。\n"},
+  };
+  std::map<std::string, std::string> written;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    WriteFile(home_ + "/JobList.dbs", file);
+    auto env = StartEnv(x_, home_, runtime_, "");
+    env["LANG"] = c.lang;
+    const auto tidewarden = [&](const std::vector<std::string>& args) {
+      std::vector<std::string> command = {ProgramPath()};
+      command.insert(command.end(), args.begin(), args.end());
+      return RunOutputs(command, env);
+    };
+    const CommandOutput help = tidewarden({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind(c.help_start, 0), 0u) << help.out;
+    const CommandOutput bogus = tidewarden({"--bogus"});
+    EXPECT_EQ(bogus.status, 2);
+    EXPECT_EQ(bogus.err, c.usage_error);
+    EXPECT_EQ(tidewarden({"--list"}).out, c.listed);
+    const CommandOutput enabled = tidewarden({"--enable", "一次"});
+    EXPECT_EQ(enabled.status, 0) << enabled.err;
+    EXPECT_EQ(enabled.out, c.done);
+    written[c.lang] = ReadFile(home_ + "/JobList.dbs");
+  }
+  EXPECT_NE(written["C.UTF-8"], file);
+  EXPECT_EQ(written["en_US.UTF-8"], written["C.UTF-8"]);
+  EXPECT_EQ(written["zh_CN.UTF-8"], written["C.UTF-8"]);
+}
+
 }  // namespace
 }  // namespace tw::e2e
