@@ -130,6 +130,10 @@ Please use a folder whose name holds only ordinary text and try again.</translat
         <source>下午</source>
         <translation>PM</translation>
     </message>
+    <message>
+        <source>%1年%2月%3日 %4 %5時%6分%7秒</source>
+        <translation>%1-%2-%3 %4 %5:%6:%7</translation>
+    </message>
 </context>
 <context>
     <name>tw::ClsDate</name>

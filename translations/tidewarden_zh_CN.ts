@@ -129,6 +129,10 @@
         <source>下午</source>
         <translation>下午</translation>
     </message>
+    <message>
+        <source>%1年%2月%3日 %4 %5時%6分%7秒</source>
+        <translation>%1年%2月%3日 %4 %5时%6分%7秒</translation>
+    </message>
 </context>
 <context>
     <name>tw::ClsDate</name>

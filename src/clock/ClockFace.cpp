@@ -166,7 +166,7 @@ QString AmPmDesignator(const QTime& time) {
 QString ClockFaceText(const QDateTime& now) {
   const QDate date = now.date();
   const QTime time = now.time();
-  return QStringLiteral("%1年%2月%3日 %4 %5時%6分%7秒")
+  return QCoreApplication::translate("tw::ClockFace", "%1年%2月%3日 %4 %5時%6分%7秒")
       .arg(date.year())
       .arg(date.month())
       .arg(date.day())
