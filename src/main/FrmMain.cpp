@@ -229,7 +229,7 @@ FrmMain::FrmMain(SingleInstanceLock* instance_lock)
   for (ClockJumpSource* source : {static_cast<ClockJumpSource*>(&wake_source_),
                                   static_cast<ClockJumpSource*>(&clock_set_source_)}) {
     RunPassOnClockJump(
-        *source, this, [this] { return tmrJob.isActive() && !scheduler_->JobsBusy; },
+        *source, this, [this] { return scheduler_->State().Ticking() && !scheduler_->JobsBusy(); },
         [this] { SchedulerPass(); });
     // The wake alarm follows even while the scheduler is off (the editor holds the table).
     connect(source, &ClockJumpSource::Jumped, this, [this] {
@@ -695,7 +695,6 @@ void FrmMain::Shutdown() {
   shut_down_ = true;
   // A pass under way (the end signal came between two runs) stops where it is.
   EnableJobTimer(false);
-  tmrJob.stop();
   tmrDue.stop();
   TimerSet.stop();
   playback_->StopPlayback();

@@ -71,12 +71,12 @@ class FrmMain : public QWidget {
   void RunSelectedJob() { scheduler_->RunSelectedJob(); }
   // Rebuilds the list's rows from Jobs and selects row 0.
   void FillJobList();
-  bool JobsBusy() const { return scheduler_->JobsBusy; }
+  bool JobsBusy() const { return scheduler_->JobsBusy(); }
   // One scheduler pass, as a tick of tmrJob runs it.
   void SchedulerPass();
   Scheduler& JobScheduler() { return *scheduler_; }
   // Whether the scheduler's timer runs.
-  bool SchedulerOn() const { return tmrJob.isActive(); }
+  bool SchedulerOn() const { return scheduler_->State().Ticking(); }
 
   // Hands the table to the job editor (index: the job to edit, -1 none).
   void OpenJobEditor(int index);

@@ -145,7 +145,7 @@ void FrmMain::OpenNewJob() {
 }
 
 void FrmMain::RemoveSelectedJob() {
-  if (editing_ || scheduler_->JobsBusy) return;
+  if (editing_ || scheduler_->JobsBusy()) return;
   const int r = ListView_.SelCount() > 0 ? ListView_.NextSelected(-1) : -1;
   if (r < 0 || r >= static_cast<int>(Jobs.size())) return;
   // The editor's question, owned by this window, Yes the default.

@@ -25,16 +25,14 @@ Scheduler::Scheduler(JobClock& clock, JobListView& list, JobPlayer& player, Note
       list_(list),
       player_(player),
       notes_(notes),
-      timer_(timer) {}
+      timer_(timer),
+      state_(timer) {}
 
 void Scheduler::EnableJobTimer(bool on) {
-  wanted_on_ = on;
   if (on) {
-    timer_.SetPeriod(kFirstPeriodMs);
-    timer_.SetActive(true);
+    state_.SwitchOn(kFirstPeriodMs);
   } else {
-    timer_.SetActive(false);
-    ++switched_off_;
+    state_.SwitchOff();
   }
   ArmDueTimer();
 }
@@ -43,7 +41,7 @@ void Scheduler::ArmDueTimer() {
   if (TimersSet) TimersSet();
   if (due_timer_ == nullptr) return;
   due_timer_->Disarm();
-  if (!wanted_on_ || !timer_.IsActive()) return;
+  if (!state_.WantedOn() || !state_.Ticking()) return;
   const int64_t now = ToLinearMs(clock_.Now());
   int64_t nearest = INT64_MAX;
   const size_t rows = std::min(Jobs.size(), static_cast<size_t>(std::max(list_.ListCount(), 0)));
@@ -63,11 +61,9 @@ void Scheduler::ArmDueTimer() {
 }
 
 void Scheduler::Pass() {
-  if (JobsBusy) return;
-  JobsBusy = true;
-  timer_.SetActive(false);
+  if (!state_.BeginWork()) return;
   if (due_timer_ != nullptr) due_timer_->Disarm();
-  const uint64_t switched_off = switched_off_;
+  const uint64_t switched_off = state_.SwitchOffs();
 
   // Changes made in memory that the file does not have yet; written in one go.
   bool unwritten = FollowClockBack();
@@ -88,10 +84,10 @@ void Scheduler::Pass() {
         // each time the list is drawn again.
         ProcessEvents();
         input_at = clock_.ElapsedMs();
-        if (switched_off_ != switched_off) {
+        if (state_.SwitchOffs() != switched_off) {
           // The editor or the shutdown took the table over, and wrote it.
           list_.SetEnabled(true);
-          JobsBusy = false;
+          state_.EndWork();
           if (!missed.empty() && JobsMissed) JobsMissed(missed);
           return;
         }
@@ -148,14 +144,11 @@ void Scheduler::Pass() {
   const int period = nearest < 2 ? kNearPeriodMs : kFarPeriodMs;
   if (ran > 0) {
     list_.SetEnabled(true);
-    JobsBusy = false;
+    state_.EndWork();
     if (ProcessEvents) ProcessEvents();
   }
-  JobsBusy = false;
-  if (wanted_on_) {
-    timer_.SetPeriod(period);
-    timer_.SetActive(true);
-  }
+  state_.EndWork();
+  state_.Resume(period);
   ArmDueTimer();
 }
 
@@ -258,13 +251,12 @@ bool Scheduler::SaveTable() {
 }
 
 void Scheduler::RunSelectedJob() {
-  if (JobsBusy) {
+  if (state_.Busy()) {
     if (ProcessEvents) ProcessEvents();
     return;
   }
   if (list_.ListCount() <= 0 || list_.SelCount() <= 0) return;
-  timer_.SetActive(false);
-  JobsBusy = true;
+  state_.BeginWork();
   list_.SetEnabled(false);
   const int row = list_.NextSelected(-1);
   if (row >= 0 && row < static_cast<int>(Jobs.size())) {
@@ -274,9 +266,9 @@ void Scheduler::RunSelectedJob() {
   }
   const int again = list_.NextSelected(-1);
   if (again >= 0) list_.RedrawItem(again);
-  JobsBusy = false;
+  state_.EndWork();
   list_.SetEnabled(true);
-  if (wanted_on_) EnableJobTimer(true);
+  if (state_.WantedOn()) EnableJobTimer(true);
 }
 
 }  // namespace tw

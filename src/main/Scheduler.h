@@ -11,6 +11,7 @@
 #include "core/FileWrite.h"
 #include "core/Jobs.h"
 #include "main/JobServices.h"
+#include "main/SchedulerState.h"
 #include "main/Snooze.h"
 
 namespace tw {
@@ -89,7 +90,10 @@ class Scheduler {
   void RunSelectedJob();
 
   // A pass or a manual run is under way.
-  bool JobsBusy = false;
+  bool JobsBusy() const { return state_.Busy(); }
+  // Whether it is on, ticking or at work; the only way to its timer.
+  SchedulerState& State() { return state_; }
+  const SchedulerState& State() const { return state_; }
 
   // Lets waiting window messages be handled once (DoEvents in the window).
   std::function<void()> ProcessEvents;
@@ -124,6 +128,7 @@ class Scheduler {
   JobPlayer& player_;
   NotePopups& notes_;
   JobTimer& timer_;
+  SchedulerState state_;
   // RunJob without the write.
   bool RunJobInMemory(ScheduleJob& job);
   // Stops what plays and starts a radio or music job's sound; false when a step failed.
@@ -136,9 +141,7 @@ class Scheduler {
 
   DueTimer* due_timer_ = nullptr;
   Snooze* snooze_ = nullptr;
-  bool wanted_on_ = false;  // the last EnableJobTimer asked for on
   bool manual_run_ = false;  // RunSelectedJob runs a job: the user's, not the scheduler's
-  uint64_t switched_off_ = 0;  // how many times the scheduler was switched off
   bool seen_clock_ = false;  // the two clocks as the last pass read them
   DateTime last_wall_ = 0;
   int64_t last_elapsed_ms_ = 0;

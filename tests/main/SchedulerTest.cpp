@@ -191,7 +191,7 @@ TEST_F(SchedulerTest, DueEnabledJobRunsOnceAndTheTableIsWritten) {
   EXPECT_EQ(Jobs[1].NextRun, At(10, 5));
   EXPECT_EQ(Jobs[0].NextRun, At(11, 0));
   EXPECT_TRUE(PlayingStream);
-  EXPECT_FALSE(scheduler_.JobsBusy);
+  EXPECT_FALSE(scheduler_.JobsBusy());
   EXPECT_TRUE(list_.IsEnabled());
   EXPECT_EQ(list_.NextSelected(-1), 1);
   ASSERT_TRUE(FileWritten());
@@ -331,7 +331,8 @@ TEST_F(SchedulerTest, ThePlayerIsToldWhichStartsAreTheSchedulers) {
 TEST_F(SchedulerTest, NothingStartsWhileBusy) {
   SetJobs({Job("due", kMediaRadio, At(10, 0))});
   scheduler_.EnableJobTimer(true);
-  scheduler_.JobsBusy = true;
+  ASSERT_TRUE(scheduler_.State().BeginWork());
+  scheduler_.State().Resume(1000);
   scheduler_.Pass();
   EXPECT_TRUE(log_.empty());
   EXPECT_EQ(timer_.period, 1000);
@@ -340,7 +341,7 @@ TEST_F(SchedulerTest, NothingStartsWhileBusy) {
   EXPECT_EQ(Jobs[0].NextRun, At(10, 0));
 
   // A double click handled while a run is under way does not start a second run.
-  scheduler_.JobsBusy = false;
+  scheduler_.State().EndWork();
   log_.clear();
   int clicks = 0;
   player_.on_start = [&] {
@@ -521,7 +522,7 @@ TEST_F(SchedulerTest, RunSelectedJob) {
   EXPECT_EQ(Jobs[1].NextRun, At(12, 0));  // not due: its next run stays
   EXPECT_EQ(timer_.period, 1000);
   EXPECT_TRUE(timer_.active);
-  EXPECT_FALSE(scheduler_.JobsBusy);
+  EXPECT_FALSE(scheduler_.JobsBusy());
   EXPECT_TRUE(FileWritten());
 
   // Nothing to run without rows or without a selection.
@@ -552,7 +553,7 @@ TEST_F(SchedulerTest, SwitchedOffStaysOffWhateverEndsMeanwhile) {
   scheduler_.Pass();
   EXPECT_TRUE(timer_.active);
   EXPECT_EQ(timer_.period, 30000);
-  EXPECT_EQ(scheduler_.JobsBusy, false);
+  EXPECT_EQ(scheduler_.JobsBusy(), false);
 }
 
 TEST_F(SchedulerTest, RowsWithoutAJobAreSkipped) {
@@ -792,7 +793,7 @@ TEST_F(SchedulerTest, APassStopsWhereItIsWhenTheTableIsTakenBetweenTwoRuns) {
   EXPECT_EQ(Jobs[1].NextRun, At(10, 0));
   EXPECT_EQ(writes, 0);
   EXPECT_FALSE(timer_.active);
-  EXPECT_FALSE(scheduler_.JobsBusy);
+  EXPECT_FALSE(scheduler_.JobsBusy());
   EXPECT_TRUE(list_.IsEnabled());
 }
 
