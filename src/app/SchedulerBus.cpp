@@ -7,6 +7,7 @@
 #include "app/RunningControl.h"
 #include "main/Mpris.h"
 #include "core/Text.h"
+#include "ui/QtText.h"
 
 namespace tw {
 
@@ -14,7 +15,6 @@ namespace {
 
 const QString kRefused = QStringLiteral("io.github.tidewarden.Error.Refused");
 
-QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 // A reply's text without its last line break.
 QString Text(const std::u16string& s) {
   QString text = Q(s);

@@ -33,6 +33,7 @@
 #include "ui/ModTheme.h"
 #include "ui/PictureBox.h"
 #include "ui/clsControl.h"
+#include "ui/QtText.h"
 
 namespace tw {
 
@@ -50,8 +51,6 @@ struct FrmSet::Hosted {
 namespace {
 
 using Hosted = FrmSet::Hosted;
-
-QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 
 // Host boxes at their places in twips. The heights of picType, picValue, picDays and picMedia
 // are set in pixels by BuildLayout. picDays holds the seven day toggles where txtValue and

@@ -8,6 +8,7 @@
 #include "core/Number.h"
 #include "core/Text.h"
 #include "core/Translate.h"
+#include "ui/QtText.h"
 
 namespace tw {
 
@@ -59,8 +60,6 @@ std::u16string CannotSaveText(const SaveResult& result) {
                    "無法寫入排程檔案 JobList.dbs（%1），變更尚未儲存。請確認程式所在的資料夾可以寫入，再按一次「儲存」。"),
              {SaveErrorText(result.error)});
 }
-
-QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
 std::u16string Upper(std::u16string_view s) {
   std::u16string out(s);

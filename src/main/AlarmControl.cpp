@@ -6,12 +6,9 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "core/Translate.h"
+#include "ui/QtText.h"
 
 namespace tw {
-
-namespace {
-QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
-}  // namespace
 
 QString EscapeMarkup(const QString& text) { return text.toHtmlEscaped(); }
 

@@ -33,14 +33,13 @@
 #include "ui/WindowIcons.h"
 #include "ui/WindowStyle.h"
 #include "ui/clsPopupMenu.h"
+#include "ui/QtText.h"
 
 namespace tw {
 
 namespace {
 constexpr double kOuterWidthTwips = 5000;
 constexpr double kOuterHeightTwips = 5320;
-
-QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 
 class SystemClock : public JobClock {
  public:

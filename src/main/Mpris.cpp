@@ -11,12 +11,12 @@
 #include "core/Jobs.h"
 #include "main/FrmMain.h"
 #include "main/Scheduler.h"
+#include "ui/QtText.h"
 
 namespace tw {
 
 namespace {
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
-QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 }  // namespace
 
 bool AllowCaller(const QDBusContext& context) {

@@ -18,6 +18,7 @@
 #include "ui/ModTheme.h"
 #include "ui/Resources.h"
 #include "ui/WindowOpacity.h"
+#include "ui/QtText.h"
 
 namespace tw {
 
@@ -40,8 +41,6 @@ void Unregister(const frmNotes* note) {
   auto& notes = Registry();
   notes.erase(std::remove(notes.begin(), notes.end(), note), notes.end());
 }
-
-QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "ui/Contrast.h"
 #include "ui/JobKindIcons.h"
 #include "ui/ModTheme.h"
+#include "ui/QtText.h"
 
 namespace tw {
 
@@ -24,8 +25,6 @@ constexpr uint32_t kGlowColour = 0xFFF5DEB3;  // wheat
 constexpr uint32_t kShadowColour = 0xFFFFFFFF;
 constexpr double kFontSize = 16;
 const QString kUnderline = QStringLiteral("___________________________________");
-
-QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
 const QString kFontName = QStringLiteral("Arial Unicode MS");
 // The smallest size a text that does not fit is drawn at before it is cut with an ellipsis.
