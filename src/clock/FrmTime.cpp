@@ -14,6 +14,7 @@
 #include "ui/ModTheme.h"
 #include "ui/Resources.h"
 #include "ui/PictureBox.h"
+#include "ui/ScreenFit.h"
 #include "ui/WindowOpacity.h"
 #include "ui/clsControl.h"
 
@@ -262,15 +263,7 @@ void FrmTime::MoveAt(bool left_down, QPointF global) {
     windowHandle()->startSystemMove();
     return;
   }
-  KeepOnPrimaryScreen();
-}
-
-void FrmTime::KeepOnPrimaryScreen() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  const QRect g = frameGeometry();
-  const QRect kept = KeepClockOnScreen(g, screen->size());
-  if (kept.topLeft() != g.topLeft()) move(kept.topLeft());
+  KeepOnPrimaryScreen(this);
 }
 
 FrmTime* ShowDesktopClock() {

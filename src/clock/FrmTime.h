@@ -87,7 +87,6 @@ class FrmTime : public Form {
   // Mouse on the background or a digit box, in screen coordinates.
   void PressAt(int button, QPointF global);
   void MoveAt(bool left_down, QPointF global);
-  void KeepOnPrimaryScreen();
 
   QImage surface_;
   std::array<std::unique_ptr<clsControl>, 7> labels_;

@@ -33,7 +33,8 @@ std::optional<std::u16string> NoteTextForField(std::u16string_view stored);
 // The stored form of a field shown by NoteTextForField: each mark a stored line break again.
 std::u16string NoteTextFromField(std::u16string_view shown);
 
-// The rectangle moved fully onto the screen: left edge, then top, then right, then bottom.
+// The rectangle moved fully onto the screen: left edge, then top, then right, then bottom
+// (FitOnScreen of ui/ScreenFit.h, in twips).
 TwipsRect KeepOnScreen(TwipsRect rect, double screen_width, double screen_height);
 
 // Opacity steps (of 255) with a 30 ms pause after each, and the resting opacity.

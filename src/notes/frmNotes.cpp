@@ -1,12 +1,10 @@
 #include "frmNotes.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QScreen>
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
@@ -17,6 +15,7 @@
 #include "ui/Contrast.h"
 #include "ui/ModTheme.h"
 #include "ui/Resources.h"
+#include "ui/ScreenFit.h"
 #include "ui/WindowOpacity.h"
 #include "ui/QtText.h"
 
@@ -167,23 +166,13 @@ void frmNotes::mouseMoveEvent(QMouseEvent* event) {
     windowHandle()->startSystemMove();
     return;
   }
-  KeepOnPrimaryScreen();
+  KeepOnPrimaryScreen(this);
 }
 
 void frmNotes::mouseReleaseEvent(QMouseEvent*) { drag_from_.reset(); }
 
 void frmNotes::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) CloseWithFade();
-}
-
-void frmNotes::KeepOnPrimaryScreen() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  const QRect g = frameGeometry();
-  const TwipsRect kept = KeepOnScreen({static_cast<double>(g.x()), static_cast<double>(g.y()),
-                                       static_cast<double>(g.width()), static_cast<double>(g.height())},
-                                      screen->size().width(), screen->size().height());
-  if (kept.left != g.x() || kept.top != g.y()) move(static_cast<int>(kept.left), static_cast<int>(kept.top));
 }
 
 bool frmNotes::eventFilter(QObject* watched, QEvent* event) {

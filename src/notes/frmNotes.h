@@ -52,7 +52,6 @@ class frmNotes : public QWidget {
  private:
   void Load();
   void SetOpacity(int opacity);
-  void KeepOnPrimaryScreen();
 
   QCursor HandCursor;  // shown over the close mark
   QImage surface_;
