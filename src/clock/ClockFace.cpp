@@ -223,9 +223,4 @@ void DrawDial(QImage& surface, int centre, int hour, int minute, int second) {
   DrawLine(surface, c, DialPoint(centre, kDialRadius, (second - 15) * 6.0), qRgb(255, 0, 0));
 }
 
-const std::vector<int>& ClockFadeOutSteps() {
-  static const std::vector<int> steps = {200, 160, 120, 80, 40, 0};
-  return steps;
-}
-
 }  // namespace tw

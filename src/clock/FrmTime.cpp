@@ -15,6 +15,7 @@
 #include "ui/Resources.h"
 #include "ui/PictureBox.h"
 #include "ui/ScreenFit.h"
+#include "ui/WindowFade.h"
 #include "ui/WindowOpacity.h"
 #include "ui/clsControl.h"
 
@@ -144,11 +145,11 @@ void FrmTime::Form_Unload(bool&) {
   tmrTime.SetEnabled(false);
   // A hidden clock has nothing to show while it fades.
   const bool seen = isVisible();
-  for (const int opacity : ClockFadeOutSteps()) {
+  for (const int opacity : FadeOutSteps()) {
     SetOpacity(opacity);
     if (seen) {
       repaint();
-      FadePause(kClockFadePauseMs);
+      FadePause(kFadePauseMs);
     }
   }
   for (auto& label : labels_) label.reset();

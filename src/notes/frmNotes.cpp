@@ -16,6 +16,7 @@
 #include "ui/ModTheme.h"
 #include "ui/Resources.h"
 #include "ui/ScreenFit.h"
+#include "ui/WindowFade.h"
 #include "ui/WindowOpacity.h"
 #include "ui/QtText.h"
 
@@ -121,7 +122,7 @@ void frmNotes::FormTime(const std::u16string& note_text, const std::u16string& t
   for (const int opacity : FadeInSteps()) {
     SetOpacity(opacity);
     repaint();
-    FadePause(kNoteFadePauseMs);
+    FadePause(kFadePauseMs);
   }
   SetOpacity(kNoteRestingOpacity);
   repaint();
@@ -133,7 +134,7 @@ void frmNotes::CloseWithFade() {
   for (const int opacity : FadeOutSteps()) {
     SetOpacity(opacity);
     repaint();
-    FadePause(kNoteFadePauseMs);
+    FadePause(kFadePauseMs);
   }
   close();
 }
