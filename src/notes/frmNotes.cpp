@@ -1,12 +1,10 @@
 #include "frmNotes.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QThread>
-#include <QWindow>
 #include <algorithm>
 
 #include "notes/NoteRules.h"
@@ -15,7 +13,6 @@
 #include "ui/Contrast.h"
 #include "ui/ModTheme.h"
 #include "ui/Resources.h"
-#include "ui/ScreenFit.h"
 #include "ui/WindowFade.h"
 #include "ui/WindowOpacity.h"
 #include "ui/QtText.h"
@@ -153,24 +150,16 @@ bool frmNotes::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+// The note measures the drag distance in whole pixels.
 void frmNotes::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) drag_from_ = event->globalPosition().toPoint();
+  if (event->button() == Qt::LeftButton) drag_.Press(event->globalPosition().toPoint());
 }
 
 void frmNotes::mouseMoveEvent(QMouseEvent* event) {
-  // The window manager moves the note once the pressed mouse really moves, so that a click
-  // or a double click stays a click.
-  if ((event->buttons() & Qt::LeftButton) && drag_from_ &&
-      (event->globalPosition().toPoint() - *drag_from_).manhattanLength() >= QApplication::startDragDistance() &&
-      windowHandle() != nullptr) {
-    drag_from_.reset();
-    windowHandle()->startSystemMove();
-    return;
-  }
-  KeepOnPrimaryScreen(this);
+  drag_.Move(this, (event->buttons() & Qt::LeftButton) != 0, event->globalPosition().toPoint());
 }
 
-void frmNotes::mouseReleaseEvent(QMouseEvent*) { drag_from_.reset(); }
+void frmNotes::mouseReleaseEvent(QMouseEvent*) { drag_.Release(); }
 
 void frmNotes::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) CloseWithFade();

@@ -5,9 +5,10 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "ui/WindowDrag.h"
 
 class QLabel;
 
@@ -58,7 +59,7 @@ class frmNotes : public QWidget {
   QLabel* close_mark_ = nullptr;
   bool loaded_ = false;
   bool closing_ = false;
-  std::optional<QPoint> drag_from_;  // where the left button went down
+  WindowDrag drag_;
 };
 
 }  // namespace tw
