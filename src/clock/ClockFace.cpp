@@ -223,17 +223,4 @@ void DrawDial(QImage& surface, int centre, int hour, int minute, int second) {
   DrawLine(surface, c, DialPoint(centre, kDialRadius, (second - 15) * 6.0), qRgb(255, 0, 0));
 }
 
-QRect KeepClockOnScreen(QRect window, QSize screen) {
-  if (window.left() < 0) window.moveLeft(0);
-  if (window.top() < 0) window.moveTop(0);
-  if (window.left() + window.width() > screen.width()) window.moveLeft(screen.width() - window.width());
-  if (window.top() + window.height() > screen.height()) window.moveTop(screen.height() - window.height());
-  return window;
-}
-
-const std::vector<int>& ClockFadeOutSteps() {
-  static const std::vector<int> steps = {200, 160, 120, 80, 40, 0};
-  return steps;
-}
-
 }  // namespace tw

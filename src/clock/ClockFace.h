@@ -1,18 +1,15 @@
 #pragma once
 // The desktop clock's face without a window: the LCD digit strip, the copy of one digit cell,
-// the analogue dial for a time of day, the digits of a time and a date, keeping the window on
-// the screen and the steps of its fade. Everything here is a plain function of its arguments,
-// so tests sample the pixels it draws.
+// the analogue dial for a time of day, the digits of a time and a date, and the clock's opacity.
+// Everything here is a plain function of its arguments, so tests sample the pixels it draws.
 #include <QDate>
 #include <QDateTime>
 #include <QImage>
-#include <QRect>
-#include <QSize>
+#include <QPoint>
 #include <QString>
 #include <QTime>
 #include <array>
 #include <cstdint>
-#include <vector>
 
 namespace tw {
 
@@ -82,14 +79,7 @@ void DrawDial(QImage& surface, int centre, int hour, int minute, int second);
 // The point at `distance` and `degrees` from (centre, centre), rounded to whole pixels.
 QPoint DialPoint(int centre, double distance, double degrees);
 
-// A window rectangle moved back onto a screen of the given size: left edge first, then top,
-// then right, then bottom (a window larger than the screen ends flush with its right and
-// bottom edges).
-QRect KeepClockOnScreen(QRect window, QSize screen);
-
-// Opacities (of 255) of the fade-out, with a pause of kClockFadePauseMs after each.
-const std::vector<int>& ClockFadeOutSteps();  // 200, 160, 120, 80, 40, 0
-inline constexpr int kClockFadePauseMs = 30;
+// The clock's opacity (of 255) while it is shown; it fades out by the steps of ui/WindowFade.h.
 inline constexpr int kClockOpacity = 210;
 
 }  // namespace tw

@@ -1,12 +1,10 @@
 #include "FrmTime.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
-#include <QWindow>
 
 #include "clock/ClockFace.h"
 #include "ui/AccessibleText.h"
@@ -14,6 +12,7 @@
 #include "ui/ModTheme.h"
 #include "ui/Resources.h"
 #include "ui/PictureBox.h"
+#include "ui/WindowFade.h"
 #include "ui/WindowOpacity.h"
 #include "ui/clsControl.h"
 
@@ -79,10 +78,10 @@ FrmTime::FrmTime() {
       PressAt(button, box->mapToGlobal(QPointF(x, y)));
     });
     connect(box, &PictureBox::MouseMove, this, [this, box](int buttons, int, float x, float y) {
-      MoveAt((buttons & kLeftButton) != 0, box->mapToGlobal(QPointF(x, y)));
+      drag_.Move(this, (buttons & kLeftButton) != 0, box->mapToGlobal(QPointF(x, y)));
     });
     connect(box, &PictureBox::MouseUp, this, [this](int button, int, float, float) {
-      if (button == kLeftButton) drag_from_.reset();
+      if (button == kLeftButton) drag_.Release();
     });
     return box;
   };
@@ -143,11 +142,11 @@ void FrmTime::Form_Unload(bool&) {
   tmrTime.SetEnabled(false);
   // A hidden clock has nothing to show while it fades.
   const bool seen = isVisible();
-  for (const int opacity : ClockFadeOutSteps()) {
+  for (const int opacity : FadeOutSteps()) {
     SetOpacity(opacity);
     if (seen) {
       repaint();
-      FadePause(kClockFadePauseMs);
+      FadePause(kFadePauseMs);
     }
   }
   for (auto& label : labels_) label.reset();
@@ -241,36 +240,16 @@ void FrmTime::mousePressEvent(QMouseEvent* event) {
 }
 
 void FrmTime::mouseMoveEvent(QMouseEvent* event) {
-  MoveAt((event->buttons() & Qt::LeftButton) != 0, event->globalPosition());
+  drag_.Move(this, (event->buttons() & Qt::LeftButton) != 0, event->globalPosition());
 }
 
 void FrmTime::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) drag_from_.reset();
+  if (event->button() == Qt::LeftButton) drag_.Release();
 }
 
 void FrmTime::PressAt(int button, QPointF global) {
-  if (button == kLeftButton) drag_from_ = global;
+  if (button == kLeftButton) drag_.Press(global);
   if (button == kRightButton) emit TrayMenuRequested();
-}
-
-void FrmTime::MoveAt(bool left_down, QPointF global) {
-  // The window manager moves the clock once the pressed mouse really moves, so that a click
-  // stays a click.
-  if (left_down && drag_from_ &&
-      (global - *drag_from_).manhattanLength() >= QApplication::startDragDistance() && windowHandle() != nullptr) {
-    drag_from_.reset();
-    windowHandle()->startSystemMove();
-    return;
-  }
-  KeepOnPrimaryScreen();
-}
-
-void FrmTime::KeepOnPrimaryScreen() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  const QRect g = frameGeometry();
-  const QRect kept = KeepClockOnScreen(g, screen->size());
-  if (kept.topLeft() != g.topLeft()) move(kept.topLeft());
 }
 
 FrmTime* ShowDesktopClock() {

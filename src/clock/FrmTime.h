@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "ui/Form.h"
 #include "ui/Timer.h"
+#include "ui/WindowDrag.h"
 
 namespace tw {
 
@@ -84,17 +84,15 @@ class FrmTime : public Form {
   void SetOpacity(int opacity);
   void DrawDate(const QDate& date);
   void SetDesignator(const QTime& time);
-  // Mouse on the background or a digit box, in screen coordinates.
+  // A button went down on the background or a digit box, in screen coordinates.
   void PressAt(int button, QPointF global);
-  void MoveAt(bool left_down, QPointF global);
-  void KeepOnPrimaryScreen();
 
   QImage surface_;
   std::array<std::unique_ptr<clsControl>, 7> labels_;
   bool created_ = false;
   QDate shown_date_;
   bool shown_pm_ = false;
-  std::optional<QPointF> drag_from_;  // where the left button went down
+  WindowDrag drag_;  // by the background and the digit boxes
 };
 
 // The one desktop clock of the program. ShowDesktopClock creates it on the first call (the

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ui/ScreenFit.h"
+
 namespace tw {
 
 TwipsRect PlaceNewNote(const std::vector<TwipsRect>& open_notes, double outer_width,
@@ -57,21 +59,10 @@ std::u16string NoteTextFromField(std::u16string_view shown) {
 }
 
 TwipsRect KeepOnScreen(TwipsRect rect, double screen_width, double screen_height) {
-  if (rect.left < 0) rect.left = 0;
-  if (rect.top < 0) rect.top = 0;
-  if (rect.left + rect.width > screen_width) rect.left = screen_width - rect.width;
-  if (rect.top + rect.height > screen_height) rect.top = screen_height - rect.height;
+  const ScreenPlace place = FitOnScreen(rect.left, rect.top, rect.width, rect.height, screen_width, screen_height);
+  rect.left = place.left;
+  rect.top = place.top;
   return rect;
-}
-
-const std::vector<int>& FadeInSteps() {
-  static const std::vector<int> steps = {0, 40, 80, 120, 160, 200, 240};
-  return steps;
-}
-
-const std::vector<int>& FadeOutSteps() {
-  static const std::vector<int> steps = {200, 160, 120, 80, 40, 0};
-  return steps;
 }
 
 }  // namespace tw

@@ -1,6 +1,6 @@
 #pragma once
 // The arithmetic of the note pop-ups, without windows: where a new pop-up goes, how its
-// text is decoded, how it is kept on the screen, and the steps of its fades.
+// text is decoded, how it is kept on the screen, and the opacity it rests at.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,13 +33,12 @@ std::optional<std::u16string> NoteTextForField(std::u16string_view stored);
 // The stored form of a field shown by NoteTextForField: each mark a stored line break again.
 std::u16string NoteTextFromField(std::u16string_view shown);
 
-// The rectangle moved fully onto the screen: left edge, then top, then right, then bottom.
+// The rectangle moved fully onto the screen: left edge, then top, then right, then bottom
+// (FitOnScreen of ui/ScreenFit.h, in twips).
 TwipsRect KeepOnScreen(TwipsRect rect, double screen_width, double screen_height);
 
-// Opacity steps (of 255) with a 30 ms pause after each, and the resting opacity.
-const std::vector<int>& FadeInSteps();   // 0, 40, ... 240
-const std::vector<int>& FadeOutSteps();  // 200, 160, ... 0
+// The opacity (of 255) a pop-up rests at once it has faded in (the fade's steps are those of
+// ui/WindowFade.h).
 inline constexpr int kNoteRestingOpacity = 230;
-inline constexpr int kNoteFadePauseMs = 30;
 
 }  // namespace tw

@@ -1,14 +1,10 @@
 #include "frmNotes.h"
 
-#include <QApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QScreen>
 #include <QThread>
-#include <QWindow>
 #include <algorithm>
 
 #include "notes/NoteRules.h"
@@ -17,6 +13,7 @@
 #include "ui/Contrast.h"
 #include "ui/ModTheme.h"
 #include "ui/Resources.h"
+#include "ui/WindowFade.h"
 #include "ui/WindowOpacity.h"
 #include "ui/QtText.h"
 
@@ -122,7 +119,7 @@ void frmNotes::FormTime(const std::u16string& note_text, const std::u16string& t
   for (const int opacity : FadeInSteps()) {
     SetOpacity(opacity);
     repaint();
-    FadePause(kNoteFadePauseMs);
+    FadePause(kFadePauseMs);
   }
   SetOpacity(kNoteRestingOpacity);
   repaint();
@@ -134,7 +131,7 @@ void frmNotes::CloseWithFade() {
   for (const int opacity : FadeOutSteps()) {
     SetOpacity(opacity);
     repaint();
-    FadePause(kNoteFadePauseMs);
+    FadePause(kFadePauseMs);
   }
   close();
 }
@@ -153,37 +150,19 @@ bool frmNotes::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+// The note measures the drag distance in whole pixels.
 void frmNotes::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) drag_from_ = event->globalPosition().toPoint();
+  if (event->button() == Qt::LeftButton) drag_.Press(event->globalPosition().toPoint());
 }
 
 void frmNotes::mouseMoveEvent(QMouseEvent* event) {
-  // The window manager moves the note once the pressed mouse really moves, so that a click
-  // or a double click stays a click.
-  if ((event->buttons() & Qt::LeftButton) && drag_from_ &&
-      (event->globalPosition().toPoint() - *drag_from_).manhattanLength() >= QApplication::startDragDistance() &&
-      windowHandle() != nullptr) {
-    drag_from_.reset();
-    windowHandle()->startSystemMove();
-    return;
-  }
-  KeepOnPrimaryScreen();
+  drag_.Move(this, (event->buttons() & Qt::LeftButton) != 0, event->globalPosition().toPoint());
 }
 
-void frmNotes::mouseReleaseEvent(QMouseEvent*) { drag_from_.reset(); }
+void frmNotes::mouseReleaseEvent(QMouseEvent*) { drag_.Release(); }
 
 void frmNotes::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) CloseWithFade();
-}
-
-void frmNotes::KeepOnPrimaryScreen() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  const QRect g = frameGeometry();
-  const TwipsRect kept = KeepOnScreen({static_cast<double>(g.x()), static_cast<double>(g.y()),
-                                       static_cast<double>(g.width()), static_cast<double>(g.height())},
-                                      screen->size().width(), screen->size().height());
-  if (kept.left != g.x() || kept.top != g.y()) move(static_cast<int>(kept.left), static_cast<int>(kept.top));
 }
 
 bool frmNotes::eventFilter(QObject* watched, QEvent* event) {

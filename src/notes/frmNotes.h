@@ -5,9 +5,10 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "ui/WindowDrag.h"
 
 class QLabel;
 
@@ -52,14 +53,13 @@ class frmNotes : public QWidget {
  private:
   void Load();
   void SetOpacity(int opacity);
-  void KeepOnPrimaryScreen();
 
   QCursor HandCursor;  // shown over the close mark
   QImage surface_;
   QLabel* close_mark_ = nullptr;
   bool loaded_ = false;
   bool closing_ = false;
-  std::optional<QPoint> drag_from_;  // where the left button went down
+  WindowDrag drag_;
 };
 
 }  // namespace tw

@@ -13,6 +13,7 @@
 #include "clock/FrmTime.h"
 #include "ui/FormRuntime.h"
 #include "ui/PictureBox.h"
+#include "ui/ScreenFit.h"
 #include "ui/clsControl.h"
 
 namespace tw {
@@ -222,7 +223,7 @@ TEST(KeepClockOnScreen, EachEdge) {
       {{-5, 0, 2000, 60}, {-80, 0}},          // wider than the screen: the right edge wins
   };
   for (const Case& c : cases) {
-    const QRect kept = KeepClockOnScreen(c.in, screen);
+    const QRect kept = FitOnScreen(c.in, screen);
     EXPECT_EQ(kept.topLeft(), c.out) << c.in.x() << "," << c.in.y();
     EXPECT_EQ(kept.size(), c.in.size());
   }
