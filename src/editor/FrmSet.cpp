@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSortFilterProxyModel>
-#include <QTimer>
 #include <QTreeView>
 #include <array>
 #include <cmath>
@@ -31,6 +30,7 @@
 #include "ui/DrawJobRow.h"
 #include "ui/FormRuntime.h"
 #include "ui/ModTheme.h"
+#include "ui/NoMinimise.h"
 #include "ui/PictureBox.h"
 #include "ui/clsControl.h"
 #include "ui/QtText.h"
@@ -548,9 +548,7 @@ void FrmSet::showEvent(QShowEvent* event) {
 // waits for it: it comes straight back.
 void FrmSet::changeEvent(QEvent* event) {
   Form::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
-    QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
-  }
+  UndoMinimise(this, event);
 }
 
 // The editor closes only through its own buttons: a close asked by the window manager (a

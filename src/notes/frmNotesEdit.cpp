@@ -6,13 +6,13 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTimer>
 #include <utility>
 
 #include "notes/NoteRules.h"
 #include "ui/DialogKeys.h"
 #include "ui/FormRuntime.h"
 #include "ui/ModTheme.h"
+#include "ui/NoMinimise.h"
 #include "ui/PictureBox.h"
 #include "ui/clsControl.h"
 
@@ -109,9 +109,7 @@ void frmNotesEdit::showEvent(QShowEvent* event) {
 // job editor waiting on it, it could not be found again, so it comes straight back.
 void frmNotesEdit::changeEvent(QEvent* event) {
   Form::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
-    QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
-  }
+  UndoMinimise(this, event);
 }
 
 std::optional<std::u16string> frmNotesEdit::EditNote(QWidget* owner, const std::u16string& source) {
