@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPalette>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSortFilterProxyModel>
@@ -29,6 +28,7 @@
 #include "ui/DialogKeys.h"
 #include "ui/DrawJobRow.h"
 #include "ui/FormRuntime.h"
+#include "ui/HostBox.h"
 #include "ui/ModTheme.h"
 #include "ui/NoMinimise.h"
 #include "ui/PictureBox.h"
@@ -191,10 +191,8 @@ FrmSet::FrmSet(std::function<void()> done, QWidget* parent)
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFixedSize(TwipsToPixels(5472), TwipsToPixels(5484));
   for (const BoxPlace& b : kBoxes) {
-    auto* box = new PictureBox(this);
+    PictureBox* box = HostBox(this, b.left, b.top, b.width, b.height);
     box->setObjectName(QString::fromLatin1(b.name));
-    box->Move(TwipsToPixels(b.left), TwipsToPixels(b.top), TwipsToPixels(b.width),
-              TwipsToPixels(b.height));
     hosted_->boxes[b.name] = box;
   }
   piclstJobs_ = hosted_->boxes["piclstJobs"];
@@ -221,10 +219,7 @@ clsControl* FrmSet::HostedControl(const char* name) const {
 
 void FrmSet::Form_Load() {
   BuildLayout();
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, ToQColor(kSysButtonFace));
-  setPalette(pal);
-  setAutoFillBackground(true);
+  SetButtonFaceBack(this);
   if (main_window_ != nullptr) setWindowIcon(main_window_->window()->windowIcon());
 }
 

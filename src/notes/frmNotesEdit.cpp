@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
@@ -11,7 +10,7 @@
 #include "notes/NoteRules.h"
 #include "ui/DialogKeys.h"
 #include "ui/FormRuntime.h"
-#include "ui/ModTheme.h"
+#include "ui/HostBox.h"
 #include "ui/NoMinimise.h"
 #include "ui/PictureBox.h"
 #include "ui/clsControl.h"
@@ -19,13 +18,6 @@
 namespace tw {
 
 namespace {
-
-// A host box at its place in twips.
-PictureBox* HostBox(QWidget* form, double left, double top, double width, double height) {
-  auto* box = new PictureBox(form);
-  box->Move(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-  return box;
-}
 
 std::unique_ptr<clsControl> Make(PictureBox* host, int32_t kind, const QString& caption) {
   auto control = std::make_unique<clsControl>();
@@ -52,10 +44,7 @@ frmNotesEdit::frmNotesEdit(std::u16string source, QWidget* parent)
 frmNotesEdit::~frmNotesEdit() = default;
 
 void frmNotesEdit::Form_Load() {
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, ToQColor(kSysButtonFace));
-  setPalette(pal);
-  setAutoFillBackground(true);
+  SetButtonFaceBack(this);
 
   lbl_note_ = Make(pic_note_, clsControl::kLabel, tr("撰寫時請勿超過 8 行，每行限制字數為 21 字"));
   cmd_cancel_ = Make(pic_cancel_, clsControl::kPushButton, tr("關 閉"));

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPalette>
 #include <QPointer>
 #include <QScreen>
 #include <QTreeView>
@@ -15,6 +14,7 @@
 #include "radio/DrawStationRow.h"
 #include "ui/DialogKeys.h"
 #include "ui/FormRuntime.h"
+#include "ui/HostBox.h"
 #include "ui/ModTheme.h"
 #include "ui/PictureBox.h"
 #include "ui/clsControl.h"
@@ -29,13 +29,6 @@ constexpr uint32_t kDarkRed = RGB(64, 0, 0);
 
 QString Q(std::u16string_view s) {
   return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// A holder at its place in twips.
-PictureBox* HostBox(QWidget* form, double left, double top, double width, double height) {
-  auto* box = new PictureBox(form);
-  box->Move(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-  return box;
 }
 
 QRadioButton* OptionButton(QWidget* form, double left, double top, double width, double height) {
@@ -162,10 +155,7 @@ std::optional<std::u16string> frmRadioList::ChooseStation(QWidget* owner,
 
 void frmRadioList::Form_Load() {
   // 1. The button-face back colour, which the rows blend with.
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, ToQColor(kSysButtonFace));
-  setPalette(pal);
-  setAutoFillBackground(true);
+  SetButtonFaceBack(this);
 
   // 2. The top row's holders are one text line high.
   const int row_height = Screen::TwipsPerPixelY() == 12 ? 24 : 21;
