@@ -17,6 +17,7 @@
 #include "ui/HostBox.h"
 #include "ui/ModTheme.h"
 #include "ui/PictureBox.h"
+#include "ui/QtText.h"
 #include "ui/clsControl.h"
 #include "ui/clsLictView.h"
 
@@ -26,10 +27,6 @@ namespace {
 
 constexpr uint32_t kNavy = RGB(0, 0, 128);
 constexpr uint32_t kDarkRed = RGB(64, 0, 0);
-
-QString Q(std::u16string_view s) {
-  return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 QRadioButton* OptionButton(QWidget* form, double left, double top, double width, double height) {
   auto* option = new QRadioButton(form);
