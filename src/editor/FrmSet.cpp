@@ -261,15 +261,7 @@ void FrmSet::BuildLayout() {
   }
   media_type->SetListIndex(1);
   // 6. The job list, its rows drawn from the table position each row carries.
-  lstJobs_.Create(piclstJobs_, kLvsReport | kLvsSingleSel | kLvsNoColumnHeader, 0, 30, 641, 377,
-                  20, 85, kWsExStaticEdge, 9);
-  lstJobs_.SetStyleEx(kLvsExFullRowSelect);
-  lstJobs_.SetLockColumn(false);
-  lstJobs_.SetAutoDraw(true);
-  lstJobs_.ColumnAdd(0, 400, tr("專案名稱"));
-  connect(&lstJobs_, &clsLictView::CustomDraw, this, [this](LvCustomDraw* record, int32_t& result) {
-    DrawJobRow(record, result, lstJobs_, JobRowKey::ItemData);
-  });
+  SetUpJobList(lstJobs_, piclstJobs_, JobRowKey::ItemData);
   // 7. The edit fields.
   make(&Hosted::txtValue, clsControl::kEdit, {}, 3);
   make(&Hosted::txtDesc, clsControl::kEdit, {}, 3);

@@ -114,4 +114,15 @@ void DrawJobRow(const LvCustomDraw* record, int32_t& result, const clsLictView& 
   record->painter->drawImage(target.topLeft(), paint->surface);
 }
 
+void SetUpJobList(clsLictView& list, QWidget* host, JobRowKey key) {
+  list.Create(host, kLvsReport | kLvsSingleSel | kLvsNoColumnHeader, 0, 30, 641, 377, 20, 85, kWsExStaticEdge, 9);
+  list.SetStyleEx(kLvsExFullRowSelect);
+  list.SetLockColumn(false);
+  list.SetAutoDraw(true);
+  list.ColumnAdd(0, 400, QCoreApplication::translate("tw::DrawJobRow", "專案名稱"));
+  QObject::connect(&list, &clsLictView::CustomDraw, &list, [&list, key](LvCustomDraw* record, int32_t& result) {
+    DrawJobRow(record, result, list, key);
+  });
+}
+
 }  // namespace tw
