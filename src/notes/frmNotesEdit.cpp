@@ -17,18 +17,6 @@
 
 namespace tw {
 
-namespace {
-
-std::unique_ptr<clsControl> Make(PictureBox* host, int32_t kind, const QString& caption) {
-  auto control = std::make_unique<clsControl>();
-  control->SetTargetPictureBox(host);
-  control->Create(kind);
-  control->SetText(caption);
-  return control;
-}
-
-}  // namespace
-
 frmNotesEdit::frmNotesEdit(std::u16string source, QWidget* parent)
     : Form(parent), source_(std::move(source)) {
   // A title bar with no text and no buttons, a fixed frame, no task bar entry.
@@ -46,14 +34,10 @@ frmNotesEdit::~frmNotesEdit() = default;
 void frmNotesEdit::Form_Load() {
   SetButtonFaceBack(this);
 
-  lbl_note_ = Make(pic_note_, clsControl::kLabel, tr("撰寫時請勿超過 8 行，每行限制字數為 21 字"));
-  cmd_cancel_ = Make(pic_cancel_, clsControl::kPushButton, tr("關 閉"));
-  cmd_ok_ = Make(pic_ok_, clsControl::kPushButton, tr("確 定"));
-  txt_notes_ = std::make_unique<clsControl>();
-  txt_notes_->SetTargetPictureBox(pic_text_);
-  txt_notes_->SetBorderStyle(3);
-  txt_notes_->SetMultilin(true);
-  txt_notes_->Create(clsControl::kEdit);
+  lbl_note_ = HostedControl(pic_note_, clsControl::kLabel, tr("撰寫時請勿超過 8 行，每行限制字數為 21 字"));
+  cmd_cancel_ = HostedControl(pic_cancel_, clsControl::kPushButton, tr("關 閉"));
+  cmd_ok_ = HostedControl(pic_ok_, clsControl::kPushButton, tr("確 定"));
+  txt_notes_ = HostedEdit(pic_text_, true);
   // The label names the note for a screen reader; Escape is "關 閉" (Return writes a new line).
   SetBuddy(lbl_note_->hwnd(), txt_notes_->hwnd());
   new DialogKeys(this, nullptr, [this] { return qobject_cast<QAbstractButton*>(cmd_cancel_->hwnd()); });
