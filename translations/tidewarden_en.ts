@@ -274,6 +274,10 @@ Exit status: 0 success; 1 job not found or a check failed; 2 usage error.
         <source>排程時間</source>
         <translation>Repeats</translation>
     </message>
+    <message>
+        <source>專案名稱</source>
+        <translation>Job name</translation>
+    </message>
 </context>
 <context>
     <name>tw::FileWrite</name>
@@ -312,10 +316,6 @@ The program keeps trying and saves again after every change of a setting.</trans
 </context>
 <context>
     <name>tw::FrmMain</name>
-    <message>
-        <source>專案名稱</source>
-        <translation>Job name</translation>
-    </message>
     <message>
         <source>新 增</source>
         <translation>New</translation>

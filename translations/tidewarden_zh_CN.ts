@@ -273,6 +273,10 @@
         <source>排程時間</source>
         <translation>计划时间</translation>
     </message>
+    <message>
+        <source>專案名稱</source>
+        <translation>任务名称</translation>
+    </message>
 </context>
 <context>
     <name>tw::FileWrite</name>
@@ -311,10 +315,6 @@
 </context>
 <context>
     <name>tw::FrmMain</name>
-    <message>
-        <source>專案名稱</source>
-        <translation>任务名称</translation>
-    </message>
     <message>
         <source>新 增</source>
         <translation>新 增</translation>

@@ -9,11 +9,9 @@
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPalette>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSortFilterProxyModel>
-#include <QTimer>
 #include <QTreeView>
 #include <array>
 #include <cmath>
@@ -30,7 +28,9 @@
 #include "ui/DialogKeys.h"
 #include "ui/DrawJobRow.h"
 #include "ui/FormRuntime.h"
+#include "ui/HostBox.h"
 #include "ui/ModTheme.h"
+#include "ui/NoMinimise.h"
 #include "ui/PictureBox.h"
 #include "ui/clsControl.h"
 #include "ui/QtText.h"
@@ -191,10 +191,8 @@ FrmSet::FrmSet(std::function<void()> done, QWidget* parent)
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFixedSize(TwipsToPixels(5472), TwipsToPixels(5484));
   for (const BoxPlace& b : kBoxes) {
-    auto* box = new PictureBox(this);
+    PictureBox* box = HostBox(this, b.left, b.top, b.width, b.height);
     box->setObjectName(QString::fromLatin1(b.name));
-    box->Move(TwipsToPixels(b.left), TwipsToPixels(b.top), TwipsToPixels(b.width),
-              TwipsToPixels(b.height));
     hosted_->boxes[b.name] = box;
   }
   piclstJobs_ = hosted_->boxes["piclstJobs"];
@@ -221,10 +219,7 @@ clsControl* FrmSet::HostedControl(const char* name) const {
 
 void FrmSet::Form_Load() {
   BuildLayout();
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, ToQColor(kSysButtonFace));
-  setPalette(pal);
-  setAutoFillBackground(true);
+  SetButtonFaceBack(this);
   if (main_window_ != nullptr) setWindowIcon(main_window_->window()->windowIcon());
 }
 
@@ -266,15 +261,7 @@ void FrmSet::BuildLayout() {
   }
   media_type->SetListIndex(1);
   // 6. The job list, its rows drawn from the table position each row carries.
-  lstJobs_.Create(piclstJobs_, kLvsReport | kLvsSingleSel | kLvsNoColumnHeader, 0, 30, 641, 377,
-                  20, 85, kWsExStaticEdge, 9);
-  lstJobs_.SetStyleEx(kLvsExFullRowSelect);
-  lstJobs_.SetLockColumn(false);
-  lstJobs_.SetAutoDraw(true);
-  lstJobs_.ColumnAdd(0, 400, tr("專案名稱"));
-  connect(&lstJobs_, &clsLictView::CustomDraw, this, [this](LvCustomDraw* record, int32_t& result) {
-    DrawJobRow(record, result, lstJobs_, JobRowKey::ItemData);
-  });
+  SetUpJobList(lstJobs_, piclstJobs_, JobRowKey::ItemData);
   // 7. The edit fields.
   make(&Hosted::txtValue, clsControl::kEdit, {}, 3);
   make(&Hosted::txtDesc, clsControl::kEdit, {}, 3);
@@ -548,9 +535,7 @@ void FrmSet::showEvent(QShowEvent* event) {
 // waits for it: it comes straight back.
 void FrmSet::changeEvent(QEvent* event) {
   Form::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
-    QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
-  }
+  UndoMinimise(this, event);
 }
 
 // The editor closes only through its own buttons: a close asked by the window manager (a

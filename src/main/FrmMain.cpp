@@ -280,15 +280,7 @@ void FrmMain::Load() {
   });
 
   // 3. The job list.
-  ListView_.Create(PicListView, kLvsReport | kLvsSingleSel | kLvsNoColumnHeader, 0, 30, 641, 377,
-                   20, 85, kWsExStaticEdge, 9);
-  ListView_.SetStyleEx(kLvsExFullRowSelect);
-  ListView_.SetLockColumn(false);
-  ListView_.SetAutoDraw(true);
-  ListView_.ColumnAdd(0, 400, tr("專案名稱"));
-  connect(&ListView_, &clsLictView::CustomDraw, this, [this](LvCustomDraw* record, int32_t& result) {
-    DrawJobRow(record, result, ListView_, JobRowKey::RowNumber);
-  });
+  SetUpJobList(ListView_, PicListView, JobRowKey::RowNumber);
   connect(&ListView_, &clsLictView::DblClick, this, [this](int, int) { RunSelectedJob(); });
   connect(&ListView_, &clsLictView::Click, this, &FrmMain::ListView_Click);
 

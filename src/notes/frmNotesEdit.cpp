@@ -2,40 +2,20 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTimer>
 #include <utility>
 
 #include "notes/NoteRules.h"
 #include "ui/DialogKeys.h"
 #include "ui/FormRuntime.h"
-#include "ui/ModTheme.h"
+#include "ui/HostBox.h"
+#include "ui/NoMinimise.h"
 #include "ui/PictureBox.h"
 #include "ui/clsControl.h"
 
 namespace tw {
-
-namespace {
-
-// A host box at its place in twips.
-PictureBox* HostBox(QWidget* form, double left, double top, double width, double height) {
-  auto* box = new PictureBox(form);
-  box->Move(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-  return box;
-}
-
-std::unique_ptr<clsControl> Make(PictureBox* host, int32_t kind, const QString& caption) {
-  auto control = std::make_unique<clsControl>();
-  control->SetTargetPictureBox(host);
-  control->Create(kind);
-  control->SetText(caption);
-  return control;
-}
-
-}  // namespace
 
 frmNotesEdit::frmNotesEdit(std::u16string source, QWidget* parent)
     : Form(parent), source_(std::move(source)) {
@@ -52,19 +32,12 @@ frmNotesEdit::frmNotesEdit(std::u16string source, QWidget* parent)
 frmNotesEdit::~frmNotesEdit() = default;
 
 void frmNotesEdit::Form_Load() {
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, ToQColor(kSysButtonFace));
-  setPalette(pal);
-  setAutoFillBackground(true);
+  SetButtonFaceBack(this);
 
-  lbl_note_ = Make(pic_note_, clsControl::kLabel, tr("撰寫時請勿超過 8 行，每行限制字數為 21 字"));
-  cmd_cancel_ = Make(pic_cancel_, clsControl::kPushButton, tr("關 閉"));
-  cmd_ok_ = Make(pic_ok_, clsControl::kPushButton, tr("確 定"));
-  txt_notes_ = std::make_unique<clsControl>();
-  txt_notes_->SetTargetPictureBox(pic_text_);
-  txt_notes_->SetBorderStyle(3);
-  txt_notes_->SetMultilin(true);
-  txt_notes_->Create(clsControl::kEdit);
+  lbl_note_ = HostedControl(pic_note_, clsControl::kLabel, tr("撰寫時請勿超過 8 行，每行限制字數為 21 字"));
+  cmd_cancel_ = HostedControl(pic_cancel_, clsControl::kPushButton, tr("關 閉"));
+  cmd_ok_ = HostedControl(pic_ok_, clsControl::kPushButton, tr("確 定"));
+  txt_notes_ = HostedEdit(pic_text_, true);
   // The label names the note for a screen reader; Escape is "關 閉" (Return writes a new line).
   SetBuddy(lbl_note_->hwnd(), txt_notes_->hwnd());
   new DialogKeys(this, nullptr, [this] { return qobject_cast<QAbstractButton*>(cmd_cancel_->hwnd()); });
@@ -109,9 +82,7 @@ void frmNotesEdit::showEvent(QShowEvent* event) {
 // job editor waiting on it, it could not be found again, so it comes straight back.
 void frmNotesEdit::changeEvent(QEvent* event) {
   Form::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
-    QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
-  }
+  UndoMinimise(this, event);
 }
 
 std::optional<std::u16string> frmNotesEdit::EditNote(QWidget* owner, const std::u16string& source) {

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPalette>
 #include <QPointer>
 #include <QScreen>
 #include <QTreeView>
@@ -15,8 +14,10 @@
 #include "radio/DrawStationRow.h"
 #include "ui/DialogKeys.h"
 #include "ui/FormRuntime.h"
+#include "ui/HostBox.h"
 #include "ui/ModTheme.h"
 #include "ui/PictureBox.h"
+#include "ui/QtText.h"
 #include "ui/clsControl.h"
 #include "ui/clsLictView.h"
 
@@ -27,29 +28,11 @@ namespace {
 constexpr uint32_t kNavy = RGB(0, 0, 128);
 constexpr uint32_t kDarkRed = RGB(64, 0, 0);
 
-QString Q(std::u16string_view s) {
-  return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// A holder at its place in twips.
-PictureBox* HostBox(QWidget* form, double left, double top, double width, double height) {
-  auto* box = new PictureBox(form);
-  box->Move(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-  return box;
-}
-
 QRadioButton* OptionButton(QWidget* form, double left, double top, double width, double height) {
   auto* option = new QRadioButton(form);
   option->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
                       TwipsToPixels(height));
   return option;
-}
-
-std::unique_ptr<clsControl> Make(PictureBox* host, int32_t kind) {
-  auto control = std::make_unique<clsControl>();
-  control->SetTargetPictureBox(host);
-  control->Create(kind);
-  return control;
 }
 
 void DefaultFailureNotice(QWidget* owner, const std::u16string& text) {
@@ -162,10 +145,7 @@ std::optional<std::u16string> frmRadioList::ChooseStation(QWidget* owner,
 
 void frmRadioList::Form_Load() {
   // 1. The button-face back colour, which the rows blend with.
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, ToQColor(kSysButtonFace));
-  setPalette(pal);
-  setAutoFillBackground(true);
+  SetButtonFaceBack(this);
 
   // 2. The top row's holders are one text line high.
   const int row_height = Screen::TwipsPerPixelY() == 12 ? 24 : 21;
@@ -176,11 +156,11 @@ void frmRadioList::Form_Load() {
   rules_.Load();
 
   // 3. The directories and the genres.
-  cmb_radio_type_ = Make(pic_radio_type_, clsControl::kDropDownList);
+  cmb_radio_type_ = HostedControl(pic_radio_type_, clsControl::kDropDownList);
   cmb_radio_type_->SetForeColor(kNavy);
   for (const std::u16string& name : RadioTypeEntries()) cmb_radio_type_->AddItem(Q(name));
   cmb_radio_type_->SetListIndex(rules_.RadioType());
-  cmb_genre_ = Make(pic_genre_, clsControl::kDropDownList);
+  cmb_genre_ = HostedControl(pic_genre_, clsControl::kDropDownList);
   cmb_genre_->SetForeColor(kNavy);
   for (const Genre& genre : Genres()) cmb_genre_->AddItem(QCoreApplication::translate("tw::RadioSearch", genre.source));
   cmb_genre_->SetListIndex(rules_.GenreIndex());
@@ -204,26 +184,15 @@ void frmRadioList::Form_Load() {
   search_ = std::make_unique<RadioSearch>(*stations_, static_cast<RadioSearchView&>(*this));
 
   // 5. The buttons and the two text fields.
-  cmd_ok_ = Make(pic_ok_, clsControl::kPushButton);
-  cmd_ok_->SetText(tr("新 增"));
-  cmd_cancel_ = Make(pic_cancel_, clsControl::kPushButton);
-  cmd_cancel_->SetText(tr("關 閉"));
-  cmd_search_ = Make(pic_search1_, clsControl::kPushButton);
-  cmd_search_->SetText(tr("搜 尋"));
-  txt_search_ = std::make_unique<clsControl>();
-  txt_search_->SetTargetPictureBox(pic_search_);
-  txt_search_->SetBorderStyle(3);
-  txt_search_->SetMultilin(false);
-  txt_search_->Create(clsControl::kEdit);
+  cmd_ok_ = HostedControl(pic_ok_, clsControl::kPushButton, tr("新 增"));
+  cmd_cancel_ = HostedControl(pic_cancel_, clsControl::kPushButton, tr("關 閉"));
+  cmd_search_ = HostedControl(pic_search1_, clsControl::kPushButton, tr("搜 尋"));
+  txt_search_ = HostedEdit(pic_search_, false);
   txt_search_->SetForeColor(kDarkRed);
   txt_search_->SetText(Q(rules_.SearchText()));
-  txt_rich_edit_ = std::make_unique<clsControl>();
-  txt_rich_edit_->SetTargetPictureBox(pic_edit_);
-  txt_rich_edit_->SetBorderStyle(3);
-  txt_rich_edit_->SetMultilin(true);
-  txt_rich_edit_->Create(clsControl::kEdit);
+  txt_rich_edit_ = HostedEdit(pic_edit_, true);
   txt_rich_edit_->SetText(QString());
-  lbl_more_ = Make(pic_more_, clsControl::kLabel);
+  lbl_more_ = HostedControl(pic_more_, clsControl::kLabel);
   lbl_more_->SetForeColor(kDarkRed);
 
   connect(cmb_radio_type_.get(), &clsControl::Click, this, &frmRadioList::cmbRadioType_Click);

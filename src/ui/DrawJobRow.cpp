@@ -8,25 +8,20 @@
 #include "core/DateTime.h"
 #include "core/RepeatText.h"
 #include "core/Text.h"
-#include "ui/Contrast.h"
 #include "ui/JobKindIcons.h"
 #include "ui/ModTheme.h"
 #include "ui/QtText.h"
+#include "ui/RowPaint.h"
 
 namespace tw {
 
 namespace {
 
-constexpr uint32_t kRowFill = RGB(235, 235, 235);
-constexpr uint32_t kWhite = RGB(255, 255, 255);
 constexpr uint32_t kValueColour = 0xFF4B0082;  // indigo
 constexpr uint32_t kLabelColour = 0xFF000000;
-constexpr uint32_t kGlowColour = 0xFFF5DEB3;  // wheat
-constexpr uint32_t kShadowColour = 0xFFFFFFFF;
 constexpr double kFontSize = 16;
 const QString kUnderline = QStringLiteral("___________________________________");
 
-const QString kFontName = QStringLiteral("Arial Unicode MS");
 // The smallest size a text that does not fit is drawn at before it is cut with an ellipsis.
 constexpr double kMinFontSize = 10;
 // Room kept free at the row's right edge: the text's halo and the frame.
@@ -37,7 +32,7 @@ double RowWidth(const QImage& dc) { return dc.deviceIndependentSize().width(); }
 
 // How wide the text draws at that size, halo included.
 double TextWidth(const QImage& dc, const QString& text, double size) {
-  const QFontMetricsF metrics(ShadowTextFont(kFontName, size, kFontBold), &dc);
+  const QFontMetricsF metrics(RowTextFont(size), &dc);
   return metrics.horizontalAdvance(text) + 1;
 }
 
@@ -48,7 +43,7 @@ RowText FitRowText(const QImage& dc, const QString& text, double x) {
   RowText fit{text, kFontSize};
   while (fit.size > kMinFontSize && TextWidth(dc, text, fit.size) > room) fit.size -= 1;
   if (TextWidth(dc, text, fit.size) > room) {
-    const QFontMetricsF metrics(ShadowTextFont(kFontName, fit.size, kFontBold), &dc);
+    const QFontMetricsF metrics(RowTextFont(fit.size), &dc);
     fit.text = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, room - 1));
   }
   return fit;
@@ -61,8 +56,7 @@ float Text(QImage& dc, const QString& text, double x, double y, uint32_t colour,
   const RowText fit = FitRowText(dc, text, x);
   // A smaller text keeps the middle of its line.
   const double top = y + (kFontSize - fit.size) / 2;
-  const ShadowColours c = ReadableShadowColours({colour, kGlowColour, kShadowColour}, base);
-  return DrawShadowText(dc, fit.text, x, top, c.main, c.glow, c.shadow, kFontName, fit.size, kFontBold);
+  return DrawRowText(dc, fit.text, x, top, colour, base, fit.size);
 }
 
 // The line under the name: as many underscores as fit, up to its 35.
@@ -86,22 +80,8 @@ const ClsIcon* KindIcon(int32_t media_type) {
 }  // namespace
 
 void PaintJobRow(QImage& dc, const ScheduleJob* job, int row, bool selected) {
-  // In the row's own pixels; a surface for a scaled screen has more of them.
-  const int w = static_cast<int>(dc.width() / dc.devicePixelRatio());
-  const int h = static_cast<int>(dc.height() / dc.devicePixelRatio());
   if (dc.isNull()) return;
-  AlphaFill(dc, 0, 0, w, h, kRowFill);
-  uint32_t base;
-  if (selected) {
-    base = MixColor(RGB(128, 208, 224), kSysButtonFace, 150);
-    DrawGlassBox(dc, 0, 0, w - 1, h - 1, kWhite, base);
-  } else if (row % 2 != 0) {
-    base = MixColor(RGB(243, 243, 243), kSysButtonFace, 255);
-    DrawGradientBox(dc, 0, 0, w, h - 1, kWhite, base);
-  } else {
-    base = MixColor(RGB(247, 247, 247), kSysButtonFace, 150);
-    DrawGradientBox(dc, 0, 0, w, h - 1, kWhite, base);
-  }
+  const uint32_t base = PaintRowFrame(dc, row, selected, kSysButtonFace);
   if (job == nullptr) return;
 
   ClockIcon.Draw(dc, 5, 10, 0);
@@ -121,29 +101,28 @@ void PaintJobRow(QImage& dc, const ScheduleJob* job, int row, bool selected) {
 }
 
 void DrawJobRow(const LvCustomDraw* record, int32_t& result, const clsLictView& list, JobRowKey key) {
-  if (record == nullptr) return;
-  if (record->stage == kCddsPrePaint || record->stage == kCddsItemPrePaint) {
-    result = kCdrfNotifySubItemDraw;
-    return;
-  }
-  result = kCdrfSkipDefault;
-  const int row = record->item;
-  const QRect bounds = list.GetItemRect(row);
-  // The record's rectangle is in the list's client coordinates already, so its left edge is
-  // where the row's picture goes.
-  const QRect target(record->rect.left(), bounds.top(), record->rect.width(), bounds.height());
-  if (record->painter == nullptr || target.width() <= 0 || target.height() <= 0) return;
-
+  std::optional<RowPaint> paint = BeginRowPaint(record, result, list);
+  if (!paint) return;
+  const int row = paint->item;
   const intptr_t at = key == JobRowKey::RowNumber ? row : list.ItemData(row);
   const ScheduleJob* job =
       (at >= 0 && static_cast<size_t>(at) < Jobs.size()) ? &Jobs[static_cast<size_t>(at)] : nullptr;
-
-  QImage surface = CreateMemDC(target.width(), target.height(), record->painter->device()->devicePixelRatioF());
-  if (surface.isNull()) return;
-  PaintJobRow(surface, job, row, list.Selected(row));
+  PaintJobRow(paint->surface, job, row, list.Selected(row));
   // The row with the keyboard focus, while the list has it.
-  if (record->state & kCdisFocus) DrawFocusMark(surface, 1, 1, target.width() - 2, target.height() - 2, kFocusColour);
-  record->painter->drawImage(target.topLeft(), surface);
+  const QRect& target = paint->target;
+  if (record->state & kCdisFocus) DrawFocusMark(paint->surface, 1, 1, target.width() - 2, target.height() - 2, kFocusColour);
+  record->painter->drawImage(target.topLeft(), paint->surface);
+}
+
+void SetUpJobList(clsLictView& list, QWidget* host, JobRowKey key) {
+  list.Create(host, kLvsReport | kLvsSingleSel | kLvsNoColumnHeader, 0, 30, 641, 377, 20, 85, kWsExStaticEdge, 9);
+  list.SetStyleEx(kLvsExFullRowSelect);
+  list.SetLockColumn(false);
+  list.SetAutoDraw(true);
+  list.ColumnAdd(0, 400, QCoreApplication::translate("tw::DrawJobRow", "專案名稱"));
+  QObject::connect(&list, &clsLictView::CustomDraw, &list, [&list, key](LvCustomDraw* record, int32_t& result) {
+    DrawJobRow(record, result, list, key);
+  });
 }
 
 }  // namespace tw

@@ -32,4 +32,9 @@ RowText FitRowText(const QImage& surface, const QString& text, double x);
 // record's painter at the row and is answered with 4 (the list draws nothing itself).
 void DrawJobRow(const LvCustomDraw* record, int32_t& result, const clsLictView& list, JobRowKey key);
 
+// Creates a job list in its host box as both windows have it: a report view with single
+// selection, no header and 85-pixel rows, selected by the full row, its one column "專案名稱",
+// and its rows drawn by DrawJobRow finding their jobs by the key.
+void SetUpJobList(clsLictView& list, QWidget* host, JobRowKey key);
+
 }  // namespace tw

@@ -484,6 +484,17 @@ TEST_F(FrmSetTest, WindowManagerCloseIsRefusedAndKeepsTheTable) {
   EXPECT_EQ(done_, 1);
 }
 
+// With no task bar entry a minimised editor could not be found again, and the main window waits
+// for it: it comes straight back.
+TEST_F(FrmSetTest, MinimisedItComesStraightBack) {
+  auto form = OpenEditor();
+  form->show();
+  form->SetWindowState(Form::kMinimized);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->WindowState(), Form::kNormal);
+  EXPECT_TRUE(form->isVisible());
+}
+
 TEST_F(FrmSetTest, UnloadByTheProgramTellsTheMainWindowToo) {
   auto form = OpenEditor();
   EXPECT_TRUE(form->Unload());
