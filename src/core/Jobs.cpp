@@ -435,9 +435,16 @@ SaveResult SaveJobs() {
     for (const auto& job : Jobs) units += job.Name.size() + job.Source.size() + 64;
     for (const auto& line : KeptJobLines) units += line.size() + kLineBreak.size();
     g_write_text.reserve(std::min(units, kMaxJobFileBytes / 2 + 1));
-    for (const auto& job : Jobs) {
-      if (job.Deleted) continue;
-      AppendJobLine(g_write_text, job);
+    // The texts of a job live apart from it on the heap: asking for those a few jobs ahead
+    // keeps the line building from waiting on memory at every field.
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < Jobs.size(); ++i) {
+      if (i + kAhead < Jobs.size()) {
+        __builtin_prefetch(Jobs[i + kAhead].Name.data());
+        __builtin_prefetch(Jobs[i + kAhead].Source.data());
+      }
+      if (Jobs[i].Deleted) continue;
+      AppendJobLine(g_write_text, Jobs[i]);
       g_write_text += kLineBreak;
     }
   }
