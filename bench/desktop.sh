@@ -27,12 +27,18 @@ job_date() {
   echo "$day $half $clock"
 }
 
-# Two seconds of 8 kHz 8-bit mono silence, written to $1.
-write_silent_song() {
+# A soft 200 Hz tone of $2 seconds (8 kHz, 8-bit mono, about -30 dBFS), written to $1. Not
+# silence: the alarm watchdog takes digital silence for a stream that does not sound, retries
+# it and falls back to its chime, which is not what these benchmarks measure.
+write_quiet_song() {
+  bytes=$(($2 * 8000))
+  le32() { printf "$(printf '\\%03o\\%03o\\%03o\\%03o' $(($1 & 255)) $(($1 >> 8 & 255)) \
+    $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"; }
   {
-    printf 'RIFF\244\076\000\000WAVEfmt \020\000\000\000\001\000\001\000'
-    printf '\100\037\000\000\100\037\000\000\001\000\010\000data\200\076\000\000'
-    head -c 16000 /dev/zero | tr '\000' '\200'
+    printf 'RIFF'; le32 $((bytes + 36))
+    printf 'WAVEfmt \020\000\000\000\001\000\001\000\100\037\000\000\100\037\000\000\001\000\010\000data'
+    le32 "$bytes"
+    LC_ALL=C awk -v n="$bytes" 'BEGIN { for (i = 0; i < n; i++) printf "%c", (int(i / 20) % 2) ? 124 : 132 }'
   } >"$1"
 }
 
