@@ -13,12 +13,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <regex>
+#include <set>
 #include <utility>
 
 #include "core/DynamicLibrary.h"
 #include "core/Number.h"
 #include "core/Text.h"
 #include "core/Translate.h"
+#include "platform/PageOut.h"
 
 namespace tw {
 
@@ -34,6 +36,8 @@ struct MpvApi {
   decltype(&mpv_wait_event) wait_event = nullptr;
   decltype(&mpv_command_async) command_async = nullptr;
   decltype(&mpv_set_property_async) set_property_async = nullptr;
+  // The files that loading the library mapped: its own and those it depends on.
+  std::set<std::string> files;
 };
 
 namespace {
@@ -161,9 +165,13 @@ bool AllowedScheme(const std::string& scheme) {
 // Opens the library file and looks up every function the player calls; null when the file
 // cannot be loaded or lacks one of them. A loaded library stays for the rest of the run.
 std::unique_ptr<MpvApi> LoadMpv(const std::string& file) {
+  const std::set<std::string> before = MappedFiles();
   void* library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return nullptr;
   auto api = std::make_unique<MpvApi>();
+  for (const std::string& mapped : MappedFiles()) {
+    if (before.count(mapped) == 0) api->files.insert(mapped);
+  }
   const bool found = FindFunction(library, "mpv_create", api->create) &&
                      FindFunction(library, "mpv_set_option_string", api->set_option_string) &&
                      FindFunction(library, "mpv_initialize", api->initialize) &&
@@ -271,8 +279,10 @@ void MediaPlayer::ReleaseHandle() {
   api_->set_wakeup_callback(mpv_, nullptr, nullptr);
   api_->terminate_destroy(std::exchange(mpv_, nullptr));
   start_begun_ = false;
-  // What its threads freed goes back to the system, not only to the allocator.
+  // What its threads freed goes back to the system, not only to the allocator, and the pages
+  // of the libraries it ran leave memory until the next play reads them back.
   ::malloc_trim(0);
+  PageOutMappingsOf(api_->files);
   emit instanceReleased();
 }
 

@@ -111,7 +111,8 @@ class MediaPlayer : public QObject, public AudioPlayer {
   void setEnableContextMenu(bool enabled) { context_menu_ = enabled; }
   bool enableContextMenu() const { return context_menu_; }
 
-  // How long the player stays stopped before its libmpv player is ended (a minute); tests
+  // How long the player stays stopped before its libmpv player is ended (a minute), its freed
+  // memory given back and the pages of libmpv's libraries let go (they stay loaded); tests
   // shorten it.
   void setReleaseAfter(int milliseconds) { release_timer_.setInterval(milliseconds); }
   // Whether a libmpv player runs now: from the first play until it has been unused that long.
