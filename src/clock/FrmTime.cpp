@@ -11,6 +11,7 @@
 #include "ui/FormRuntime.h"
 #include "ui/ModTheme.h"
 #include "ui/Resources.h"
+#include "ui/HostBox.h"
 #include "ui/PictureBox.h"
 #include "ui/WindowFade.h"
 #include "ui/WindowOpacity.h"
@@ -105,8 +106,7 @@ FrmTime::FrmTime() {
 FrmTime::~FrmTime() = default;
 
 PictureBox* FrmTime::AddBox(double left, double top, double width, double height) {
-  auto* box = new PictureBox(this);
-  box->Move(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+  PictureBox* box = HostBox(this, left, top, width, height);
   box->SetBackColor(kClockFaceColour);
   return box;
 }
