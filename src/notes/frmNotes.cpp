@@ -111,16 +111,13 @@ void frmNotes::FormTime(const std::u16string& note_text, const std::u16string& t
   const ShadowColours note_colours = ReadableShadowColours({kBlack, kWheat, kWhite}, face);
   DrawShadowText(surface_, Q(title), 2, 2, title_colours.main, title_colours.glow, title_colours.shadow,
                  QStringLiteral("Arial Unicode MS"), 12, kFontBold);
-  DrawShadowText(surface_, Q(DecodeNoteText(note_text)), 5, 20, note_colours.main, note_colours.glow,
-                 note_colours.shadow, QStringLiteral("Arial Unicode MS"), 16, kFontBold);
+  QString text = Q(DecodeNoteText(note_text));
+  DrawShadowText(surface_, text, 5, 20, note_colours.main, note_colours.glow, note_colours.shadow,
+                 QStringLiteral("Arial Unicode MS"), 16, kFontBold);
   // A screen reader reads the note as its text (its lines as lines), the title as its description.
   setAccessibleDescription(Q(title));
-  SetAccessibleText(this, Q(DecodeNoteText(note_text)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-  for (const int opacity : FadeInSteps()) {
-    SetOpacity(opacity);
-    repaint();
-    FadePause(kFadePauseMs);
-  }
+  SetAccessibleText(this, text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  FadeThrough(FadeInSteps());
   SetOpacity(kNoteRestingOpacity);
   repaint();
 }
@@ -128,12 +125,16 @@ void frmNotes::FormTime(const std::u16string& note_text, const std::u16string& t
 void frmNotes::CloseWithFade() {
   if (closing_) return;
   closing_ = true;
-  for (const int opacity : FadeOutSteps()) {
+  FadeThrough(FadeOutSteps());
+  close();
+}
+
+void frmNotes::FadeThrough(const std::vector<int>& steps) {
+  for (const int opacity : steps) {
     SetOpacity(opacity);
     repaint();
     FadePause(kFadePauseMs);
   }
-  close();
 }
 
 void frmNotes::paintEvent(QPaintEvent*) {

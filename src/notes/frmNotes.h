@@ -53,6 +53,8 @@ class frmNotes : public QWidget {
  private:
   void Load();
   void SetOpacity(int opacity);
+  // Each opacity in turn, shown, with the fade's pause after it.
+  void FadeThrough(const std::vector<int>& steps);
 
   QCursor HandCursor;  // shown over the close mark
   QImage surface_;
